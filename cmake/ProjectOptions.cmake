@@ -1,0 +1,20 @@
+# Warnings and sanitizers as interface targets that every target links.
+
+add_library(vemo_warnings INTERFACE)
+target_compile_options(vemo_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                               -Wno-sign-conversion)
+option(VEMO_WARNINGS_AS_ERRORS "Treat warnings as errors" ON)
+if(VEMO_WARNINGS_AS_ERRORS)
+  target_compile_options(vemo_warnings INTERFACE -Werror)
+endif()
+
+add_library(vemo_sanitizers INTERFACE)
+option(VEMO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VEMO_SANITIZE)
+  target_compile_options(vemo_sanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(vemo_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+add_library(vemo_options INTERFACE)
+target_link_libraries(vemo_options INTERFACE vemo_warnings vemo_sanitizers)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DataExchange.h"
+#include "Wnd.h"
+
+// A dialog built from a template of the resources.
+class CDialog : public CWnd {
+public:
+  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  ~CDialog() override;
+
+  // Creates the window, runs OnInitDialog, and returns the result given to EndDialog. A dialog with
+  // no parent is owned by the application's main window, which is disabled while it runs.
+  virtual INT_PTR DoModal();
+  // Creates the window modeless and shows it; DestroyWindow ends it.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  void EndDialog(int nResult);
+  // The result EndDialog was given, -1 before.
+  [[nodiscard]] int GetResult() const { return m_nResult; }
+
+  // Runs the data exchange; on TRUE the first tab stop gets the focus.
+  virtual BOOL OnInitDialog();
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+protected:
+  virtual void DoDataExchange(CDataExchange* pDX);
+  virtual void OnOK();
+  virtual void OnCancel();
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  BOOL CreateFromTemplate(CWnd* pOwner);
+
+  UINT m_nIDTemplate;
+  CWnd* m_pParentWnd;
+  int m_nResult = -1;
+};

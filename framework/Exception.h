@@ -1,0 +1,59 @@
+#pragma once
+
+#include "String.h"
+
+// Errors the framework raises. They travel as exceptions out of the handler that met them and are
+// shown in a message box where the layer dispatches window messages.
+class CException {
+public:
+  virtual ~CException() = default;
+
+  // The sentence shown to the user.
+  [[nodiscard]] virtual CString GetErrorMessage() const = 0;
+  // Shows GetErrorMessage() in a message box owned by the active window.
+  void ReportError() const;
+};
+
+class CMemoryException final : public CException {
+public:
+  [[nodiscard]] CString GetErrorMessage() const override;
+};
+
+class CFileException final : public CException {
+public:
+  enum Cause {
+    none,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile,
+  };
+
+  // What was being done when the error happened; picks the message's lead.
+  enum class Operation { open, seek, read, length };
+
+  CFileException() = default;
+  // Takes the cause and the system's reason from an errno value.
+  CFileException(Operation op, int nErrno, const CString& strFileName);
+  // For a refusal that has no errno of its own, such as a path that names a FIFO.
+  CFileException(Operation op, int cause, const CString& strReason, const CString& strFileName);
+
+  [[nodiscard]] CString GetErrorMessage() const override;
+  [[nodiscard]] static int OsErrorToException(int nErrno);
+
+  int m_cause = none;
+  LONG m_lOsError = 0;
+  Operation m_operation = Operation::open;
+  CString m_strReason;  // the system's words, such as "Permission denied"
+  CString m_strFileName;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Exception.h"
+#include "String.h"
+
+// A file opened for reading. Offsets and lengths are 64-bit, so files of any size are reachable.
+// The layer offers no way to write: the program only reads.
+class CFile {
+public:
+  enum OpenFlags : UINT {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000,
+  };
+  enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+  static constexpr int hFileNull = -1;
+
+  CFile() = default;
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+  virtual ~CFile();
+
+  // FALSE on failure, with the cause in *pError when given; never raises. modeCreate makes an empty
+  // file only where nothing exists (with modeNoTruncate nothing is ever truncated). A directory, a
+  // FIFO or a socket is refused rather than waited on.
+  virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+  // The rest raise CFileException with the path and the system's reason.
+  [[nodiscard]] ULONGLONG GetLength() const;
+  ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
+  // Reads up to nCount bytes at the current position; fewer only at the end of the file.
+  UINT Read(void* lpBuf, UINT nCount);
+  // Does nothing when no file is open.
+  void Close();
+
+  [[nodiscard]] CString GetFilePath() const { return m_strFileName; }
+  [[nodiscard]] BOOL IsOpen() const { return m_hFile != hFileNull ? TRUE : FALSE; }
+
+  int m_hFile = hFileNull;
+
+private:
+  [[noreturn]] void ThrowErrno(CFileException::Operation op, int nErrno) const;
+
+  CString m_strFileName;
+  ULONGLONG m_nPosition = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AfxTypes.h"
+#include "String.h"
+
+class CWnd;
+
+// The open-file dialog. The filter is "caption|pattern|...|" with the platform's pattern "*.*"
+// matching every file. The user may type a name that does not exist yet.
+class CFileDialog {
+public:
+  explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
+                       DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
+                       CWnd* pParentWnd = nullptr);
+  CFileDialog(const CFileDialog&) = delete;
+  CFileDialog& operator=(const CFileDialog&) = delete;
+  virtual ~CFileDialog();
+
+  // IDOK or IDCANCEL. Owned by the application's main window when no parent is given. Nothing of
+  // the dialog's (last folder, history) is remembered between runs.
+  virtual INT_PTR DoModal();
+  // The full path chosen, empty after a cancel.
+  [[nodiscard]] CString GetPathName() const { return m_strPathName; }
+
+private:
+  BOOL m_bOpenFileDialog;
+  CString m_strDefExt;
+  CString m_strFileName;
+  DWORD m_dwFlags;
+  CString m_strFilter;
+  CWnd* m_pParentWnd;
+  CString m_strPathName;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Wnd.h"
+
+// A list of texts. Setting the selection from code sends no notification; a user's click, arrow
+// key or typing sends LBN_SELCHANGE to the parent when the list has LBS_NOTIFY.
+class CListBox : public CWnd {
+public:
+  void ResetContent();
+  // Appends (the list is never sorted here); returns the new item's index.
+  int AddString(LPCTSTR lpszItem);
+  // Selects item nSelect, or nothing for -1 or an index past the end (then LB_ERR).
+  int SetCurSel(int nSelect);
+  [[nodiscard]] int GetCurSel() const;  // LB_ERR (-1) when nothing is selected
+  [[nodiscard]] int GetCount() const;
+  [[nodiscard]] CString GetText(int nIndex) const;
+  // Width of every column of a multi-column list, in pixels.
+  void SetColumnWidth(int cxWidth);
+};

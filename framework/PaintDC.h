@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AfxTypes.h"
+
+class CWnd;
+
+// A device context that paints into a window; only valid while the window handles WM_PAINT.
+class CDC {
+public:
+  CDC() = default;
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+  virtual ~CDC() = default;
+
+  [[nodiscard]] HDC GetSafeHdc() const { return m_hDC; }
+  BOOL DrawIcon(int x, int y, HICON hIcon);
+
+  HDC m_hDC = nullptr;
+};
+
+class CPaintDC final : public CDC {
+public:
+  explicit CPaintDC(CWnd* pWnd);
+  ~CPaintDC() override;
+
+private:
+  CWnd* m_pWnd;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AfxTypes.h"
+
+#include <string>
+#include <string_view>
+
+// 8-bit text. Its bytes are kept as they are: texts from the resources and paths are UTF-8, a
+// file's bytes are whatever the file holds. The window that shows a text decides how to decode it.
+class CString {
+public:
+  CString() = default;
+  CString(LPCTSTR lpsz);  // NOLINT: converts like the platform's string
+  CString(const char* pch, int nLength);
+  explicit CString(std::string_view sv);
+
+  [[nodiscard]] int GetLength() const { return static_cast<int>(m_str.size()); }
+  [[nodiscard]] BOOL IsEmpty() const { return m_str.empty() ? TRUE : FALSE; }
+  void Empty() { m_str.clear(); }
+
+  // nCount characters from nFirst on, fewer at the end; a start outside the text gives "".
+  [[nodiscard]] CString Mid(int nFirst, int nCount) const;
+  [[nodiscard]] CString Mid(int nFirst) const;
+  [[nodiscard]] char GetAt(int nIndex) const;
+  [[nodiscard]] char operator[](int nIndex) const { return GetAt(nIndex); }
+
+  // Replaces the text with string nID of the resources; FALSE, and an empty text, if there is none.
+  BOOL LoadString(UINT nID);
+
+  CString& operator=(LPCTSTR lpsz);
+  CString& operator+=(const CString& str);
+  CString& operator+=(LPCTSTR lpsz);
+  friend CString operator+(const CString& a, const CString& b);
+  friend CString operator+(const CString& a, LPCTSTR b);
+  friend CString operator+(LPCTSTR a, const CString& b);
+  friend bool operator==(const CString& a, const CString& b) = default;
+
+  operator LPCTSTR() const { return m_str.c_str(); }  // NOLINT: the platform's implicit conversion
+  [[nodiscard]] const std::string& GetString() const { return m_str; }
+
+private:
+  std::string m_str;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CmdTarget.h"
+#include "String.h"
+
+class CWnd;
+
+// The application. Exactly one exists, as a global object; the layer's main() calls its
+// InitInstance and ends the process when that returns FALSE.
+class CWinApp : public CCmdTarget {
+public:
+  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+
+  virtual BOOL InitInstance();
+
+  // Icon nIDResource of the resources; the handle lives as long as the process.
+  [[nodiscard]] HICON LoadIcon(UINT nIDResource) const;
+  // Dialog controls get the platform's own three-dimensional look; kept for the start-up's order.
+  BOOL Enable3dControls();
+  // Asks the help viewer to show the application's help file (HELP_FINDER) or to close (HELP_QUIT).
+  void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
+
+  CWnd* m_pMainWnd = nullptr;
+  LPCTSTR m_pszAppName = nullptr;
+  CString m_strHelpFilePath;  // the program's path with the extension .hlp
+
+protected:
+  void OnHelpFinder();
+
+  DECLARE_MESSAGE_MAP()
+};
+
+[[nodiscard]] CWinApp* AfxGetApp();
+// A modal message box with the application's name as caption, owned by the active window.
+int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Builds the toolkit's application and sets up what every window relies on: the dialog font and its
+// stand-in, the Japanese texts of the toolkit's own dialogs, no settings stored anywhere. Tests call
+// it in place of AfxWinMain.
+BOOL AfxWinInit(int& argc, char** argv);
+void AfxWinTerm();
+// The program's start: AfxWinInit, then the application's InitInstance.
+int AfxWinMain(int argc, char** argv);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CmdTarget.h"
+#include "String.h"
+
+class CMenu;
+
+// A window. Its widget is m_hWnd; the object and the widget are bound from Create or Attach until
+// the widget is destroyed, which detaches the object again.
+class CWnd : public CCmdTarget {
+public:
+  CWnd() = default;
+  ~CWnd() override;
+
+  // The object bound to the window, or a temporary wrapper that lives as long as the window.
+  static CWnd* FromHandle(HWND hWnd);
+  void Attach(HWND hWnd);
+  HWND Detach();
+  // Binds this object to child nID of pParent.
+  BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+  [[nodiscard]] HWND GetSafeHwnd() const { return m_hWnd; }
+
+  [[nodiscard]] CWnd* GetDlgItem(int nID) const;
+  [[nodiscard]] int GetDlgCtrlID() const;
+  [[nodiscard]] CWnd* GetParent() const;
+
+  // Window texts are UTF-8, except where the window's resource says another code page.
+  void SetWindowText(LPCTSTR lpszString);
+  [[nodiscard]] CString GetWindowText() const;
+
+  void SetFocus();
+  [[nodiscard]] static CWnd* GetFocus();
+  [[nodiscard]] BOOL IsIconic() const;
+  [[nodiscard]] BOOL IsWindowVisible() const;
+  [[nodiscard]] BOOL IsWindowEnabled() const;
+  BOOL EnableWindow(BOOL bEnable = TRUE);
+  void GetClientRect(LPRECT lpRect) const;
+  void GetWindowRect(LPRECT lpRect) const;  // in screen pixels
+
+  // Dispatches the message to this window now, reporting any exception that leaves its handler.
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+  // Ticks arrive as WM_TIMER with the id in wParam; timer callbacks are not supported.
+  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD));
+  BOOL KillTimer(UINT_PTR nIDEvent);
+
+  // The window's own system menu; it opens on Alt+Space and on a right click on the background.
+  CMenu* GetSystemMenu(BOOL bRevert);
+  HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+  void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
+  BOOL DestroyWindow();
+
+  // Every message to the window passes here: the message map first, then DefWindowProc.
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND m_hWnd = nullptr;
+
+protected:
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Passes the message being handled on to DefWindowProc.
+  LRESULT Default();
+
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnPaint();
+  void OnDestroy();
+  HCURSOR OnQueryDragIcon();
+  void OnTimer(UINT nIDEvent);
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  struct Message {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+  };
+  Message m_current;
+  CMenu* m_pSystemMenu = nullptr;  // owned by the window's widget
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what vemo's build, the program and its tests need on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev clang-format
+  # run: the dialog font's stand-in, Qt's X11 platform plugin and Japanese texts
+  fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n
+  # tests: a virtual X display, input from outside, the accessibility bus, screenshots
+  xvfb xauth xdotool dbus at-spi2-core python3-pyatspi x11-apps imagemagick
+  # packaging and desktop metadata checks
+  dpkg-dev file desktop-file-utils appstream
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,15 @@
+#include "framework/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // In-process tests run on real widgets without a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  AfxWinInit(argc, argv);
+  const int result = RUN_ALL_TESTS();
+  AfxWinTerm();
+  return result;
+}
