@@ -17,6 +17,7 @@ struct AFX_DLGITEM {
   DWORD dwExStyle = 0;
   UINT nIconID = 0;       // the icon an SS_ICON static shows
   UINT nCodePage = CP_UTF8;  // how the control's texts are decoded for display
+  LPCTSTR lpszAccessibleName = nullptr;  // what a screen reader calls a control that has no text
 };
 
 struct AFX_DLGTEMPLATE {

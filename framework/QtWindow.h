@@ -1,0 +1,42 @@
+#pragma once
+
+// Private to the layer: how window objects meet their widgets. Included only by the layer's .cpp
+// files and by tests.
+
+#include "AfxTypes.h"
+#include "Resources.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class CWnd;
+
+// Dialog units: a horizontal unit is a quarter of the font's average character width (measured
+// over the 52 letters A-Z a-z), a vertical unit an eighth of its height.
+struct AfxBaseUnits {
+  int cx;
+  int cy;
+};
+[[nodiscard]] AfxBaseUnits AfxGetDialogBaseUnits(const QFont& font);
+[[nodiscard]] QRect AfxMapDialogRect(const AfxBaseUnits& units, short x, short y, short cx, short cy);
+// The font of a template: the face, or its stand-in on this system, at the template's point size.
+[[nodiscard]] QFont AfxDialogFont(const AFX_DLGTEMPLATE& tmpl);
+
+// What the layer records on each widget it creates from a template item.
+[[nodiscard]] int AfxGetDlgCtrlID(const QWidget* pWidget);
+[[nodiscard]] DWORD AfxGetWindowStyle(const QWidget* pWidget);
+[[nodiscard]] UINT AfxGetCodePage(const QWidget* pWidget);
+
+// Sends WM_COMMAND with the control's id and nCode to the window object of its parent.
+void AfxNotifyParent(QWidget* pControl, UINT nCode);
+
+// The controls' widgets, created as children of pParent with the item's style honoured. The caller
+// places them and records the item on them.
+[[nodiscard]] QWidget* AfxCreateListBox(const AFX_DLGITEM& item, QWidget* pParent);
+[[nodiscard]] QWidget* AfxCreateEdit(const AFX_DLGITEM& item, QWidget* pParent);
+[[nodiscard]] QWidget* AfxCreateProgress(const AFX_DLGITEM& item, QWidget* pParent);
+
+// Opens the window's system menu at globalPos and sends the chosen command as WM_SYSCOMMAND.
+void AfxTrackSystemMenu(CWnd* pWnd, const QPoint& globalPos);
