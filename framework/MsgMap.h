@@ -5,8 +5,10 @@
 #include <type_traits>
 
 // Message maps: a static table per class that binds a message, or a control's notification, to a
-// member handler, chained to the base class's table. Entries are built by the constexpr functions
-// below from member pointers, so a handler with the wrong signature does not compile.
+// member handler, chained to the base class's table. Entries are built by the functions below from
+// member pointers, so a handler with the wrong signature does not compile. The tables are filled
+// during static initialization (the compiler cannot fold member-pointer conversions), before any
+// window exists.
 
 class CCmdTarget;
 
@@ -65,8 +67,8 @@ constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, F T::*
   } else if constexpr (std::is_same_v<F, void(UINT)>) {
     return {nMessage, nCode, nID, AfxSig::v_u, {.v_u = static_cast<void (CCmdTarget::*)(UINT)>(pfn)}};
   } else if constexpr (std::is_same_v<F, void(UINT, LPARAM)>) {
-    return {nMessage, nCode, nID, AfxSig::v_u_l,
-            {.v_u_l = static_cast<void (CCmdTarget::*)(UINT, LPARAM)>(pfn)}};
+    return {
+        nMessage, nCode, nID, AfxSig::v_u_l, {.v_u_l = static_cast<void (CCmdTarget::*)(UINT, LPARAM)>(pfn)}};
   } else {
     static_assert(std::is_same_v<F, HCURSOR()>, "no dispatch for this handler signature");
     return {nMessage, nCode, nID, AfxSig::h_v, {.h_v = static_cast<HCURSOR (CCmdTarget::*)()>(pfn)}};
@@ -94,18 +96,22 @@ constexpr AFX_MSGMAP_ENTRY OnCommand(UINT nID, void (T::*pfn)()) {
   return afx_detail::MakeEntry(WM_COMMAND, 0, nID, pfn);
 }
 
-constexpr AFX_MSGMAP_ENTRY AfxEndMessageMap() { return {0, 0, 0, AfxSig::end, {.v_v = nullptr}}; }
+constexpr AFX_MSGMAP_ENTRY AfxEndMessageMap() {
+  return {0, 0, 0, AfxSig::end, {.v_v = nullptr}};
+}
 
-#define DECLARE_MESSAGE_MAP()                                                                      \
-protected:                                                                                         \
-  static const AFX_MSGMAP messageMap;                                                              \
-  static const AFX_MSGMAP_ENTRY messageEntries[];                                                  \
-  [[nodiscard]] const AFX_MSGMAP* GetMessageMap() const override { return &messageMap; }
+#define DECLARE_MESSAGE_MAP()                                      \
+protected:                                                         \
+  static const AFX_MSGMAP messageMap;                              \
+  static const AFX_MSGMAP_ENTRY messageEntries[];                  \
+  [[nodiscard]] const AFX_MSGMAP* GetMessageMap() const override { \
+    return &messageMap;                                            \
+  }
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-  constinit const AFX_MSGMAP theClass::messageMap{&baseClass::messageMap, theClass::messageEntries}; \
-  constinit const AFX_MSGMAP_ENTRY theClass::messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                          \
-  AfxEndMessageMap()                                                                               \
-  }                                                                                                \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                             \
+  const AFX_MSGMAP theClass::messageMap{&baseClass::messageMap, theClass::messageEntries}; \
+  const AFX_MSGMAP_ENTRY theClass::messageEntries[] = {
+#define END_MESSAGE_MAP() \
+  AfxEndMessageMap()      \
+  }                       \
   ;

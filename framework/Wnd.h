@@ -56,7 +56,9 @@ public:
   HWND m_hWnd = nullptr;
 
 protected:
-  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // WM_COMMAND: the map, then (for dialogs) the application object. Named apart from the map
+  // builder OnCommand, which handlers' maps use inside class scope.
+  virtual BOOL OnCommandMessage(WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Passes the message being handled on to DefWindowProc.
   LRESULT Default();

@@ -55,4 +55,7 @@ protected:
   void OnSelectFile();
 
   DECLARE_MESSAGE_MAP()
+
+private:
+  void ShowNoFile();
 };

@@ -1,0 +1,19 @@
+#include "app/DumpApp.h"
+
+#include "viewer/DumpDlg.h"
+
+CDumpApp theApp;
+
+BEGIN_MESSAGE_MAP(CDumpApp, CWinApp)
+OnCommand(ID_HELP_FINDER, &CDumpApp::OnHelpFinder), END_MESSAGE_MAP()
+
+                                                        BOOL CDumpApp::InitInstance() {
+  Enable3dControls();
+
+  CDumpDlg dlg;
+  m_pMainWnd = &dlg;
+  dlg.DoModal();
+
+  // The dialog has closed: end the application rather than start a message loop.
+  return FALSE;
+}

@@ -1,0 +1,239 @@
+#include "viewer/DumpDlg.h"
+
+#include "app/AboutDlg.h"
+#include "framework/FileDialog.h"
+#include "framework/Menu.h"
+#include "framework/PaintDC.h"
+#include "framework/Runtime.h"
+#include "framework/WinApp.h"
+
+namespace {
+
+// Addresses past 4 GiB keep all their digits. The one negative address, -1 on the empty page at 0,
+// reads as its 32-bit pattern "ffffffff".
+CString AddressText(LONGLONG nAddress) {
+  char szText[65];
+  if (nAddress < 0) {
+    _itoa(static_cast<int>(nAddress), szText, 16);
+  } else {
+    _i64toa(nAddress, szText, 16);
+  }
+  return szText;
+}
+
+}  // namespace
+
+CDumpDlg::CDumpDlg(CWnd* pParent) : CDialog(CDumpDlg::IDD, pParent) {
+  m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CDumpDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_CHARS, m_editChars);
+  DDX_Control(pDX, IDC_PROGRESS, m_progress);
+  DDX_Control(pDX, IDC_DUMP, m_listDump);
+  DDX_Control(pDX, IDC_ADDRESS, m_editAddress);
+}
+
+BEGIN_MESSAGE_MAP(CDumpDlg, CDialog)
+OnMessage<WM_SYSCOMMAND>(&CDumpDlg::OnSysCommand), OnMessage<WM_DESTROY>(&CDumpDlg::OnDestroy),
+    OnMessage<WM_PAINT>(&CDumpDlg::OnPaint), OnMessage<WM_QUERYDRAGICON>(&CDumpDlg::OnQueryDragIcon),
+    OnCommand(LBN_SELCHANGE, IDC_DUMP, &CDumpDlg::OnSelchangeDump), OnMessage<WM_TIMER>(&CDumpDlg::OnTimer),
+    OnCommand(BN_CLICKED, IDC_PREV, &CDumpDlg::OnPrevPage),
+    OnCommand(BN_CLICKED, IDC_NEXT, &CDumpDlg::OnNextPage),
+    OnCommand(BN_CLICKED, IDC_SELECT_FILE, &CDumpDlg::OnSelectFile),
+    END_MESSAGE_MAP()
+
+        BOOL CDumpDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  CMenu* pSysMenu = GetSystemMenu(FALSE);
+  CString strAboutMenu;
+  strAboutMenu.LoadString(IDS_ABOUTBOX);
+  if (!strAboutMenu.IsEmpty()) {
+    pSysMenu->AppendMenu(MF_SEPARATOR);
+    pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+  }
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  m_bLoadDone = 1;
+  m_bLoaded = 0;
+  SetTimer(DUMP_TIMER_ID, DUMP_TIMER_MS, nullptr);
+  return TRUE;
+}
+
+void CDumpDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+void CDumpDlg::OnDestroy() {
+  WinHelp(0L, HELP_QUIT);
+  CDialog::OnDestroy();
+}
+
+void CDumpDlg::OnPaint() {
+  if (IsIconic()) {
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    GetClientRect(&rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+  } else {
+    CDialog::OnPaint();
+  }
+}
+
+HCURSOR CDumpDlg::OnQueryDragIcon() {
+  return m_hIcon;
+}
+
+void CDumpDlg::LoadPage() {
+  m_listDump.ResetContent();
+
+  const LONGLONG nRest = m_nFileLength - m_nPageStart;
+  int count = nRest > DUMP_PAGE_SIZE ? DUMP_PAGE_SIZE : static_cast<int>(nRest);
+  if (count < 0) {
+    count = 0;
+  }
+
+  m_file.Seek(m_nPageStart, CFile::begin);
+  // A file that shrank since it was opened gives fewer bytes; list only those, so nothing of an
+  // earlier page is shown as this one's.
+  count = static_cast<int>(m_file.Read(m_byPage, static_cast<UINT>(count)));
+
+  for (int i = 0; i < count; i++) {
+    m_szPageText[i] = static_cast<char>(m_byPage[i]);
+  }
+  for (int i = 0; i < count; i++) {
+    if (m_szPageText[i] == 0) {
+      m_szPageText[i] = ' ';
+    }
+  }
+  m_szPageText[count] = 0;
+  m_strPageText.Empty();
+  m_strPageText = m_szPageText;
+
+  m_progress.SetPos(0);
+  for (int i = 0; i < count; i++) {
+    char szHex[33];
+    _itoa(m_byPage[i], szHex, 16);
+    CString strItem = szHex;
+    if (strItem.GetLength() < 2) {
+      strItem = CString("0") + strItem;
+    }
+    m_listDump.AddString(strItem);
+    m_progress.SetPos((i + 1) * 100 / count);
+  }
+
+  // Setting the selection from code sends no notification, so the readout is called here.
+  m_listDump.SetCurSel(0);
+  OnSelchangeDump();
+  m_listDump.SetFocus();
+}
+
+void CDumpDlg::OnSelchangeDump() {
+  const int sel = m_listDump.GetCurSel();
+  const LONGLONG nAddress = sel + m_nPageStart;
+
+  m_editAddress.SetSel(0, -1);
+  m_editAddress.ReplaceSel(AddressText(nAddress));
+
+  CString strChars = "  ";
+  strChars += m_strPageText.Mid(static_cast<int>(nAddress - m_nPageStart), DUMP_EXCERPT_LEN);
+  m_editChars.SetSel(0, -1);
+  m_editChars.ReplaceSel(strChars);
+}
+
+void CDumpDlg::OnSelectFile() {
+  CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "すべてのﾌｧｲﾙ (*.*)|*.*||");
+  dlg.DoModal();
+
+  const CString strPath = dlg.GetPathName();
+  if (strPath.IsEmpty()) {
+    return;
+  }
+  if (m_bLoaded == 1) {
+    m_file.Close();
+  }
+  m_strPath.Empty();
+  m_strPath = strPath;
+  GetDlgItem(IDC_PATH)->SetWindowText(m_strPath);
+  m_bLoadDone = 0;
+}
+
+void CDumpDlg::OnTimer(UINT nIDEvent) {
+  if (m_bLoadDone != 0) {
+    return;
+  }
+  m_bLoadDone = 1;
+  m_bLoaded = 1;
+
+  CFileException fileError;
+  if (!m_file.Open(m_strPath,
+                   CFile::modeRead | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate |
+                       CFile::typeBinary,
+                   &fileError)) {
+    // Nothing is open any more: show the empty window of the start, not a page of the file that
+    // was closed, and say why once. The open is not retried.
+    ShowNoFile();
+    fileError.ReportError();
+    return;
+  }
+  m_nFileLength = static_cast<LONGLONG>(m_file.GetLength());
+  GetDlgItem(IDC_LAST_ADDRESS)->SetWindowText(CString("/ ") + AddressText(m_nFileLength - 1));
+  m_listDump.SetColumnWidth(DUMP_COLUMN_WIDTH);
+  m_nPageStart = 0;
+  LoadPage();
+
+  CDialog::OnTimer(nIDEvent);
+}
+
+void CDumpDlg::OnPrevPage() {
+  // With no file open (a new choice waiting for its tick) there is nothing to page through.
+  if (m_bLoaded == 0 || m_nPageStart == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  m_nPageStart -= DUMP_PAGE_SIZE;
+  LoadPage();
+}
+
+void CDumpDlg::OnNextPage() {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  if (m_nPageStart + DUMP_PAGE_SIZE <= m_nFileLength) {
+    m_nPageStart += DUMP_PAGE_SIZE;
+    LoadPage();
+  }
+}
+
+void CDumpDlg::OnCancel() {
+  if (m_bLoaded == 1) {
+    m_file.Close();
+  }
+  CDialog::OnCancel();
+}
+
+void CDumpDlg::ShowNoFile() {
+  m_bLoaded = 0;
+  m_listDump.ResetContent();
+  m_progress.SetPos(0);
+  m_editAddress.SetSel(0, -1);
+  m_editAddress.ReplaceSel("");
+  m_editChars.SetSel(0, -1);
+  m_editChars.ReplaceSel("");
+  GetDlgItem(IDC_PATH)->SetWindowText("");
+  GetDlgItem(IDC_LAST_ADDRESS)->SetWindowText("");
+}
