@@ -1,0 +1,96 @@
+#include "framework/Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+// The system's reason in English whatever the locale, so a report reads the same everywhere.
+CString ReasonOf(int nErrno) {
+  if (const char* psz = strerrordesc_np(nErrno)) return CString(psz);
+  return CString(("Unknown error " + std::to_string(nErrno)).c_str());
+}
+
+LPCTSTR LeadOf(CFileException::Operation op) {
+  switch (op) {
+    case CFileException::Operation::open:
+      return "を開けません。";
+    case CFileException::Operation::seek:
+      return "の位置を移動できません。";
+    case CFileException::Operation::read:
+      return "を読み込めません。";
+    case CFileException::Operation::length:
+      return "の長さを取得できません。";
+  }
+  return "を扱えません。";
+}
+}  // namespace
+
+CFileException::CFileException(Operation op, int nErrno, const CString& strFileName)
+    : m_cause(OsErrorToException(nErrno)),
+      m_lOsError(nErrno),
+      m_operation(op),
+      m_strReason(ReasonOf(nErrno)),
+      m_strFileName(strFileName) {}
+
+CFileException::CFileException(Operation op, int cause, const CString& strReason, const CString& strFileName)
+    : m_cause(cause), m_operation(op), m_strReason(strReason), m_strFileName(strFileName) {}
+
+CString CFileException::GetErrorMessage() const {
+  CString str = "ファイル \"";
+  str += m_strFileName;
+  str += "\" ";
+  str += LeadOf(m_operation);
+  if (!m_strReason.IsEmpty()) {
+    str += "\n理由: ";
+    str += m_strReason;
+  }
+  return str;
+}
+
+int CFileException::OsErrorToException(int nErrno) {
+  switch (nErrno) {
+    case 0:
+      return none;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return badPath;
+    case EMFILE:
+    case ENFILE:
+      return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return accessDenied;
+    case EBADF:
+      return invalidFile;
+    case EBUSY:
+    case ETXTBSY:
+      return sharingViolation;
+    case EDEADLK:
+    case ENOLCK:
+      return lockViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return diskFull;
+    case EIO:
+      return hardIO;
+    case EINVAL:
+    case ESPIPE:
+    case EOVERFLOW:
+      return badSeek;
+    default:
+      return genericException;
+  }
+}
+
+CString CMemoryException::GetErrorMessage() const {
+  return CString("メモリが不足しています。");
+}
