@@ -1,0 +1,278 @@
+#include "framework/File.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The flags the viewer opens with: read, share, create, never truncate, binary.
+constexpr UINT kViewerFlags =
+    CFile::modeRead | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate | CFile::typeBinary;
+static_assert(kViewerFlags == 0xB040);
+
+class CFileTest : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string templ = (std::filesystem::temp_directory_path() / "vemo-file-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    m_dir = templ;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+  }
+
+  std::string PathOf(const char* name) const { return (m_dir / name).string(); }
+  std::string Write(const char* name, const std::string& bytes) const {
+    const std::string path = PathOf(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::filesystem::path m_dir;
+};
+
+std::string Digits(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + i % 10);
+  return s;
+}
+
+TEST_F(CFileTest, ReadsAndSeeksFromEachOrigin) {
+  const std::string path = Write("digits", Digits(100));
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.GetLength(), 100u);
+  EXPECT_EQ(file.GetFilePath(), CString(path.c_str()));
+
+  char buf[8] = {};
+  EXPECT_EQ(file.Read(buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(file.Read(buf, 2), 2u);  // the position moved on
+  EXPECT_EQ(std::string(buf, 2), "45");
+
+  EXPECT_EQ(file.Seek(37, CFile::begin), 37u);
+  EXPECT_EQ(file.Read(buf, 3), 3u);
+  EXPECT_EQ(std::string(buf, 3), "789");
+  EXPECT_EQ(file.Seek(-10, CFile::current), 30u);
+  EXPECT_EQ(file.Read(buf, 1), 1u);
+  EXPECT_EQ(buf[0], '0');
+  EXPECT_EQ(file.Seek(-2, CFile::end), 98u);
+  EXPECT_EQ(file.Read(buf, 0), 0u);  // nothing read, nothing moved
+  EXPECT_EQ(file.Read(buf, 8), 2u);  // short only at the end
+  EXPECT_EQ(std::string(buf, 2), "89");
+  EXPECT_EQ(file.Read(buf, 8), 0u);
+
+  EXPECT_EQ(file.Seek(500, CFile::begin), 500u);  // past the end is a position, and reads nothing
+  EXPECT_EQ(file.Read(buf, 8), 0u);
+}
+
+TEST_F(CFileTest, ReadsALargeCountInOneCall) {
+  const std::string content = Digits(5000) + "tail";
+  const std::string path = Write("page", content);
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));
+  std::vector<char> buf(6000);
+  file.Seek(0, CFile::begin);
+  ASSERT_EQ(file.Read(buf.data(), 6000), 5004u);
+  EXPECT_EQ(std::string(buf.data(), 5004), content);
+}
+
+TEST_F(CFileTest, CreatesAnEmptyFileOnlyWhereNoneExists) {
+  const std::string missing = PathOf("missing");
+  {
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(missing.c_str(), CFile::modeRead, &error));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(error.m_strReason, CString("No such file or directory"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(missing.c_str(), kViewerFlags));
+    EXPECT_EQ(file.GetLength(), 0u);
+    char c = 0;
+    EXPECT_EQ(file.Read(&c, 1), 0u);
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(missing));
+  EXPECT_EQ(std::filesystem::file_size(missing), 0u);
+}
+
+TEST_F(CFileTest, NeverChangesAnExistingFile) {
+  const std::string path = Write("keep", "keep me");
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));
+    char buf[16];
+    EXPECT_EQ(file.Read(buf, sizeof buf), 7u);
+    ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));  // reopening closes the first one
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 7);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+// Each of these must be refused at once, not waited on.
+TEST_F(CFileTest, RefusesWhatIsNotAFile) {
+  const std::string fifo = PathOf("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  const std::string sock = PathOf("sock");
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(sock.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
+  ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {m_dir.string(), "Is a directory"},
+      {fifo, "is a FIFO, not a file"},
+      {sock, "No such device or address"},
+  };
+  for (const Case& c : cases) {
+    for (UINT flags : {UINT{CFile::modeRead}, kViewerFlags}) {
+      SCOPED_TRACE(c.path + " flags " + std::to_string(flags));
+      CFile file;
+      CFileException error;
+      EXPECT_FALSE(file.Open(c.path.c_str(), flags, &error));
+      EXPECT_FALSE(file.IsOpen());
+      EXPECT_EQ(file.m_hFile, CFile::hFileNull);
+      EXPECT_EQ(error.m_strReason, CString(c.reason));
+      EXPECT_EQ(error.m_strFileName, CString(c.path.c_str()));
+      EXPECT_NE(error.m_cause, CFileException::none);
+    }
+  }
+  ::close(s);
+}
+
+// Root reads anything, so the refusal is checked in a child that has given up root.
+TEST_F(CFileTest, RefusesAnUnreadableFile) {
+  const std::string path = Write("secret", "secret");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    CFile file;
+    CFileException error;
+    const BOOL opened = file.Open(path.c_str(), kViewerFlags, &error);
+    const bool ok =
+        !opened && !file.IsOpen() && error.m_cause == CFileException::accessDenied &&
+        error.m_strReason == CString("Permission denied") &&
+        error.GetErrorMessage() ==
+            CString(("ファイル \"" + path + "\" を開けません。\n理由: Permission denied").c_str());
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot give up root to check permissions";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(CFileTest, ReachesBeyondFourGibibytes) {
+  const std::string path = PathOf("sparse");
+  constexpr off_t kLength = (off_t{5} << 30) + 123;
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kLength), 0);
+    ASSERT_EQ(::pwrite(fd, "tail!", 5, kLength - 5), 5);
+    ::close(fd);
+  }
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));
+  EXPECT_EQ(file.GetLength(), static_cast<ULONGLONG>(kLength));
+  EXPECT_EQ(file.Seek(kLength - 7, CFile::begin), static_cast<ULONGLONG>(kLength - 7));
+  char buf[16] = {1, 1};
+  ASSERT_EQ(file.Read(buf, sizeof buf), 7u);
+  EXPECT_EQ(std::string(buf, 7), std::string("\0\0tail!", 7));
+}
+
+TEST_F(CFileTest, FailuresAfterOpenRaiseWithPathAndReason) {
+  const std::string path = Write("small", "abc");
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));
+  file.Seek(1, CFile::begin);
+  try {
+    file.Seek(-2, CFile::current);
+    FAIL() << "a negative position must raise";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::badSeek);
+    EXPECT_EQ(e.m_operation, CFileException::Operation::seek);
+    EXPECT_EQ(e.m_strFileName, CString(path.c_str()));
+    EXPECT_EQ(e.GetErrorMessage(), CString(("ファイル \"" + path +
+                                            "\" の位置を移動できません。\n理由: " + e.m_strReason.GetString())
+                                               .c_str()));
+  }
+  char c = 0;
+  EXPECT_EQ(file.Read(&c, 1), 1u);  // the failed seek left the position alone
+  EXPECT_EQ(c, 'b');
+
+  file.Close();
+  file.Close();  // closing a closed file does nothing
+  EXPECT_FALSE(file.IsOpen());
+
+  const auto expectBadFile = [&](auto op, CFileException::Operation operation, const char* lead) {
+    try {
+      op();
+      ADD_FAILURE() << "an operation on a closed file must raise";
+    } catch (const CFileException& e) {
+      EXPECT_EQ(e.m_operation, operation);
+      EXPECT_EQ(e.m_lOsError, EBADF);
+      EXPECT_EQ(e.m_cause, CFileException::invalidFile);
+      EXPECT_EQ(e.GetErrorMessage(),
+                CString(("ファイル \"" + path + "\" " + lead + "\n理由: Bad file descriptor").c_str()));
+    }
+  };
+  expectBadFile([&] { (void)file.GetLength(); }, CFileException::Operation::length,
+                "の長さを取得できません。");
+  expectBadFile([&] { file.Seek(0, CFile::begin); }, CFileException::Operation::seek,
+                "の位置を移動できません。");
+  expectBadFile([&] { file.Read(&c, 1); }, CFileException::Operation::read, "を読み込めません。");
+}
+
+TEST(CFileExceptionTest, ReasonIsTheSystemsEnglishText) {
+  const CFileException e(CFileException::Operation::open, EACCES, "/x/y");
+  EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+  EXPECT_EQ(e.m_lOsError, EACCES);
+  EXPECT_EQ(e.m_strReason, CString("Permission denied"));
+  EXPECT_EQ(e.GetErrorMessage(), CString("ファイル \"/x/y\" を開けません。\n理由: Permission denied"));
+
+  const CFileException fifo(CFileException::Operation::open, CFileException::invalidFile,
+                            "is a FIFO, not a file", "/p");
+  EXPECT_EQ(fifo.m_lOsError, 0);
+  EXPECT_EQ(fifo.GetErrorMessage(), CString("ファイル \"/p\" を開けません。\n理由: is a FIFO, not a file"));
+
+  EXPECT_EQ(CMemoryException().GetErrorMessage(), CString("メモリが不足しています。"));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "framework/String.h"
+#include "framework/Resources.h"
+#include "res/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct MidCase {
+  const char* text;
+  int nFirst;
+  int nCount;
+  const char* expected;
+};
+
+class MidTest : public testing::TestWithParam<MidCase> {};
+
+TEST_P(MidTest, TakesAtMostCountCharactersAndNothingOutsideTheText) {
+  const MidCase& c = GetParam();
+  EXPECT_EQ(CString(c.text).Mid(c.nFirst, c.nCount).GetString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MidTest,
+                         testing::Values(MidCase{"ABCDEFGHIJ", 3, 40, "DEFGHIJ"},  // fewer at the end
+                                         MidCase{"ABCDEFGHIJ", 0, 3, "ABC"},
+                                         MidCase{"ABCDEFGHIJ", 9, 40, "J"},
+                                         MidCase{"ABCDEFGHIJ", 10, 40, ""},  // just past the end
+                                         MidCase{"ABCDEFGHIJ", 11, 40, ""},  // beyond it
+                                         MidCase{"ABCDEFGHIJ", -1, 40, ""},  // nothing selected
+                                         MidCase{"ABCDEFGHIJ", -5, 8, ""}, MidCase{"ABCDEFGHIJ", 2, 0, ""},
+                                         MidCase{"ABCDEFGHIJ", 2, -1, ""}, MidCase{"", -1, 40, ""},
+                                         MidCase{"", 0, 40, ""}));
+
+TEST(CStringTest, MidWithoutCountTakesTheRest) {
+  const CString s("ABCDEFGHIJ");
+  EXPECT_EQ(s.Mid(7).GetString(), "HIJ");
+  EXPECT_EQ(s.Mid(10).GetString(), "");
+  EXPECT_EQ(s.Mid(-1).GetString(), "");
+  EXPECT_EQ(s.Mid(11).GetString(), "");
+}
+
+TEST(CStringTest, KeepsEveryByteIncludingHighAndNul) {
+  const char bytes[] = {'\x00', '\x0a', 'A', '\x80', '\xff', '\x82', '\xa0'};
+  const CString s(bytes, 7);
+  ASSERT_EQ(s.GetLength(), 7);
+  EXPECT_EQ(s.GetString(), std::string(bytes, 7));
+  EXPECT_EQ(s.Mid(3, 2).GetString(), std::string("\x80\xff"));
+  EXPECT_EQ(s[4], '\xff');
+
+  CString t("\x93\xfa\x96\x7b");  // not UTF-8: still kept as it is
+  t += s.Mid(5);
+  EXPECT_EQ(t.GetString(), "\x93\xfa\x96\x7b\x82\xa0");
+}
+
+TEST(CStringTest, ConcatenatesAndAssigns) {
+  CString s;
+  EXPECT_TRUE(s.IsEmpty());
+  s = "/ ";
+  s += CString("3ff");
+  s += "!";
+  EXPECT_EQ(s.GetString(), "/ 3ff!");
+  EXPECT_EQ((CString("  ") + CString("AB")).GetString(), "  AB");
+  EXPECT_EQ((CString("a") + "b").GetString(), "ab");
+  EXPECT_EQ(("a" + CString("b")).GetString(), "ab");
+  EXPECT_EQ(CString("x") + "y", CString("xy"));
+
+  s = static_cast<LPCTSTR>(nullptr);
+  EXPECT_TRUE(s.IsEmpty());
+  s = "abc";
+  s.Empty();
+  EXPECT_EQ(s.GetLength(), 0);
+}
+
+TEST(CStringTest, AssignsFromItsOwnText) {
+  CString s("ABCDEF");
+  s = static_cast<LPCTSTR>(s) + 2;
+  EXPECT_EQ(s.GetString(), "CDEF");
+  s += static_cast<LPCTSTR>(s);
+  EXPECT_EQ(s.GetString(), "CDEFCDEF");
+}
+
+TEST(CStringTest, LoadStringFindsTheResourceAndEmptiesOnAMissingId) {
+  CString s("old");
+  ASSERT_TRUE(s.LoadString(IDS_ABOUTBOX));
+  EXPECT_FALSE(s.IsEmpty());
+  EXPECT_STREQ(s, AfxFindString(IDS_ABOUTBOX));
+
+  EXPECT_FALSE(s.LoadString(54321));
+  EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(ResourcesTest, FindsRegisteredTablesAndNothingElse) {
+  const AFX_DLGTEMPLATE* pDump = AfxFindDialogTemplate(IDD_DUMP_DIALOG);
+  ASSERT_NE(pDump, nullptr);
+  EXPECT_EQ(pDump->nID, static_cast<UINT>(IDD_DUMP_DIALOG));
+  EXPECT_EQ(AfxFindDialogTemplate(54321), nullptr);
+  EXPECT_EQ(AfxFindString(54321), nullptr);
+  EXPECT_EQ(AfxFindIcon(54321), nullptr);
+  EXPECT_NE(AfxFindIcon(IDR_MAINFRAME), nullptr);
+  ASSERT_NE(AfxGetVersionInfo(), nullptr);
+  EXPECT_STREQ(AfxGetVersionString("InternalName"), "VEMO");
+  EXPECT_EQ(AfxGetVersionString("NoSuchName"), nullptr);
+}
+
+}  // namespace
