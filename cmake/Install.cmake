@@ -1,0 +1,72 @@
+# Installing vemo as a desktop program (executable, desktop entry, icons, AppStream metainfo) and
+# packaging it as a Debian package with CPack.
+
+# The AppStream and desktop-entry id. It has to look like a reversed domain name; "local" keeps it
+# from claiming anyone's.
+set(VEMO_APP_ID "local.vemo.viewer")
+set(VEMO_RELEASE_DATE "2026-12-20")
+
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
+
+configure_file(${packaging_dir}/vemo.desktop.in ${packaging_out}/${VEMO_APP_ID}.desktop @ONLY)
+configure_file(${packaging_dir}/vemo.metainfo.xml.in ${packaging_out}/${VEMO_APP_ID}.metainfo.xml @ONLY)
+
+# The application icon is the window's icon 128, a 32 x 32 image; the larger sizes scale it by whole
+# factors without smoothing, so its pixels stay sharp.
+find_program(VEMO_CONVERT convert)
+if(NOT VEMO_CONVERT)
+  message(FATAL_ERROR "ImageMagick's convert is needed for the icons: run scripts/install-deps.sh")
+endif()
+set(icon_source ${PROJECT_SOURCE_DIR}/res/icons/mainframe.xpm)
+set(icon_pngs)
+foreach(size IN ITEMS 32 64 128 256)
+  set(png ${packaging_out}/icons/${size}x${size}/vemo.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_out}/icons/${size}x${size}
+    COMMAND ${VEMO_CONVERT} ${icon_source} -filter point -resize ${size}x${size} -strip PNG32:${png}
+    DEPENDS ${icon_source}
+    COMMENT "Making the ${size}x${size} application icon"
+    VERBATIM)
+  list(APPEND icon_pngs ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(vemo_icons ALL DEPENDS ${icon_pngs})
+
+install(FILES ${packaging_out}/${VEMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging_out}/${VEMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The Debian package: `cpack -G DEB` in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vemo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex-dump viewer for any file")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vemo shows the bytes of a file as a hexadecimal dump, one page of 5000 bytes at a time, with\n\
+the address of the selected byte and the text that begins there.")
+set(CPACK_PACKAGE_CONTACT "vemo developers")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What no library scan finds: Qt loads its X11 platform plugin at run time, and the dialog font is
+# data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)
+
+if(BUILD_TESTING)
+  find_program(VEMO_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+  find_program(VEMO_APPSTREAMCLI appstreamcli REQUIRED)
+  add_test(NAME desktop_entry_valid
+           COMMAND ${VEMO_DESKTOP_FILE_VALIDATE} ${packaging_out}/${VEMO_APP_ID}.desktop)
+  add_test(NAME metainfo_valid COMMAND ${VEMO_APPSTREAMCLI} validate --no-net --explain
+                                       ${packaging_out}/${VEMO_APP_ID}.metainfo.xml)
+  # Builds the package, unpacks it into a scratch root and starts that copy on its own display.
+  add_test(NAME e2e_package
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/package_check.py ${PROJECT_BINARY_DIR})
+  set_tests_properties(e2e_package PROPERTIES TIMEOUT 600 LABELS e2e)
+endif()

@@ -1,0 +1,521 @@
+"""Runs the built program on a private X display and session bus, drives it from outside with
+xdotool and reads it back through the accessibility bus, as a user and a screen reader would.
+
+Run the tests with the system Python (/usr/bin/python3): pyatspi is Debian's package.
+Everything this module starts is stopped by its process id, also when a check fails; every wait
+is bounded.
+"""
+
+import os
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+DEFAULT_TIMEOUT = 20.0
+SCREEN = "1024x768x24"
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.05):
+    """Calls probe until it returns something true and returns that; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception as error:  # the tree changes under us while the program works
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise E2EFailure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def _descendants(pid):
+    """Process ids of pid's children, grandchildren and so on, from /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                fields = f.read().rsplit(b")", 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(entry))
+        except (OSError, IndexError, ValueError):
+            continue
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def _stop(process, name, grace=5.0):
+    """Ends a process this module started, and whatever it started in turn, by their ids."""
+    if process is None:
+        return
+    pids = _descendants(process.pid)
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            print(f"e2e: {name} did not end on SIGTERM, killing it", file=sys.stderr)
+            process.kill()
+            process.wait(timeout=grace)
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
+def _snapshot(root):
+    """Every path under root with its kind, size and modification time."""
+    seen = {}
+    for directory, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(directory, name)
+            st = os.lstat(path)
+            seen[os.path.relpath(path, root)] = (stat.S_IFMT(st.st_mode), st.st_size, st.st_mtime_ns)
+    return seen
+
+
+# What the toolkit and the system libraries may leave in HOME: caches, never settings or data.
+ALLOWED_IN_HOME = (".cache/fontconfig", ".cache/mesa_shader_cache")
+
+
+class Display:
+    """Xvfb on a display number it picks itself, and a private session bus with the accessibility
+    bus behind it, in a scratch directory that also holds HOME and XDG_RUNTIME_DIR."""
+
+    def __init__(self, screen=SCREEN):
+        self.screen = screen
+        self.xvfb = None
+        self.bus = None
+        self.scratch = None
+        self.env = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start(self):
+        self.scratch = tempfile.mkdtemp(prefix="vemo-e2e-")
+        self.home = os.path.join(self.scratch, "home")
+        self.runtime = os.path.join(self.scratch, "runtime")
+        self.work = os.path.join(self.scratch, "work")
+        for path in (self.home, self.runtime, self.work):
+            os.mkdir(path, 0o700)
+
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = self._read_line(read_fd, "Xvfb's display number")
+        self.display = f":{number}"
+
+        read_fd, write_fd = os.pipe()
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_fd}",
+             f"--address=unix:dir={self.runtime}"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=self._base_env())
+        os.close(write_fd)
+        self.bus_address = self._read_line(read_fd, "the session bus address")
+
+        self.env = self._base_env()
+        self.env.update({
+            "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "NO_AT_BRIDGE": "0",
+        })
+        # The accessibility library reads these when it first connects, so they must be this
+        # process's own before pyatspi is imported.
+        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
+            os.environ[key] = self.env[key]
+        self.home_before = _snapshot(self.home)
+
+    def _base_env(self):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_", "AT_SPI"))}
+        env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        })
+        env.pop("SESSION_MANAGER", None)
+        return env
+
+    @staticmethod
+    def _read_line(fd, what, timeout=DEFAULT_TIMEOUT):
+        data = b""
+        deadline = time.monotonic() + timeout
+        try:
+            os.set_blocking(fd, False)
+            while not data.endswith(b"\n"):
+                if time.monotonic() > deadline:
+                    raise E2EFailure(f"timed out waiting for {what}")
+                try:
+                    chunk = os.read(fd, 256)
+                except BlockingIOError:
+                    time.sleep(0.02)
+                    continue
+                if not chunk:
+                    raise E2EFailure(f"no {what}: the process ended")
+                data += chunk
+        finally:
+            os.close(fd)
+        return data.decode().strip()
+
+    def written_to_home(self):
+        """What appeared in or changed under HOME since the start, less the allowed caches."""
+        after = _snapshot(self.home)
+        changed = sorted(path for path, info in after.items() if self.home_before.get(path) != info)
+        return [path for path in changed
+                if not any(path == allowed or path.startswith(allowed + "/") or
+                           allowed.startswith(path + "/") for allowed in ALLOWED_IN_HOME)]
+
+    def screenshot(self, path):
+        """The whole screen as PNG (ImageMagick's import)."""
+        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
+                       timeout=DEFAULT_TIMEOUT, env=self.env)
+
+    def close(self):
+        _stop(self.bus, "dbus-daemon")
+        self.bus = None
+        _stop(self.xvfb, "Xvfb")
+        self.xvfb = None
+        if self.scratch and os.environ.get("VEMO_E2E_KEEP") is None:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+class App:
+    """The program running on a Display, with its accessible tree."""
+
+    def __init__(self, display, exe, args=(), env=None, title="Vemo"):
+        self.display = display
+        self.title = title
+        self.exe = exe
+        self.args = list(args)
+        self.extra_env = env or {}
+        self.process = None
+        self.log_path = os.path.join(display.scratch, "vemo.log")
+
+    def __enter__(self):
+        env = dict(self.display.env)
+        env.update(self.extra_env)
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen([self.exe, *self.args], env=env, cwd=self.display.work,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        try:
+            import pyatspi  # noqa: F401 (after the Display set the environment)
+            self.window = wait_for("the main window", lambda: self.find_window(self.title))
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        _stop(self.process, "vemo")
+        if getattr(self, "log", None):
+            self.log.close()
+
+    def output(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    # Reading through AT-SPI.
+
+    def application(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def windows(self):
+        app = self.application()
+        if app is None:
+            return []
+        return [app.getChildAtIndex(i) for i in range(app.childCount)]
+
+    def find_window(self, name):
+        """The showing top-level window of the program with that title."""
+        for window in self.windows():
+            if window is not None and window.name == name and showing(window):
+                return window
+        return None
+
+    def other_window(self):
+        """The one showing window besides the main window: a dialog or a message box."""
+        others = [w for w in self.windows() if w is not None and w.name != self.title and showing(w)]
+        return others[0] if len(others) == 1 else None
+
+    def wait_other_window(self, what, timeout=DEFAULT_TIMEOUT):
+        return wait_for(what, self.other_window, timeout)
+
+    def wait_only_main_window(self, timeout=DEFAULT_TIMEOUT):
+        wait_for("the main window alone", lambda: self.other_window() is None and
+                 self.find_window(self.title), timeout)
+
+    def wait_window(self, name, timeout=DEFAULT_TIMEOUT):
+        return wait_for(f"window {name!r}", lambda: self.find_window(name), timeout)
+
+    def wait_window_gone(self, name, timeout=DEFAULT_TIMEOUT):
+        wait_for(f"window {name!r} to close", lambda: self.find_window(name) is None, timeout)
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise E2EFailure(f"the program did not end within {timeout:.0f} s") from None
+
+    # Input from outside, through the X server's test extension.
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], check=True, timeout=DEFAULT_TIMEOUT, env=self.display.env)
+
+    def click(self, accessible):
+        x, y = center(accessible)
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "10", "--", text)
+
+
+class EventLog:
+    """What the program reports on the accessibility bus while a test drives it: selection and
+    focus changes, as a screen reader hears them."""
+
+    TYPES = ("object:state-changed:selected", "object:state-changed:focused")
+
+    def __init__(self):
+        import pyatspi
+        from gi.repository import GLib
+        self._context = GLib.MainContext.default()
+        self.events = []
+        pyatspi.Registry.registerEventListener(self._record, *self.TYPES)
+
+    def _record(self, event):
+        try:
+            self.events.append((event.type, event.source.getRoleName(), event.source.name,
+                                event.detail1))
+        except Exception:  # the source can be gone by the time we look at it
+            pass
+
+    def pump(self):
+        while self._context.iteration(False):
+            pass
+
+    def clear(self):
+        self.pump()
+        self.events.clear()
+
+    def wait(self, what, predicate, timeout=DEFAULT_TIMEOUT):
+        def probe():
+            self.pump()
+            return [e for e in self.events if predicate(e)]
+        return wait_for(what, probe, timeout)
+
+    def close(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self._record, *self.TYPES)
+
+
+# Accessible objects.
+
+def showing(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def center(accessible):
+    import pyatspi
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if extents.width <= 0 or extents.height <= 0:
+        raise E2EFailure(f"{describe(accessible)} has no area on the screen")
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def describe(accessible):
+    return f"{accessible.getRoleName()} {accessible.name!r}"
+
+
+def find(root, role=None, name=None, max_depth=6):
+    """The first descendant with that role name (as AT-SPI spells it) and accessible name.
+    Lists are not entered: their items are read by index, as reading thousands is slow."""
+    todo = [(root, 0)]
+    while todo:
+        node, depth = todo.pop(0)
+        if node is not root and (role is None or node.getRoleName() == role) and \
+                (name is None or node.name == name):
+            return node
+        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
+            todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
+    return None
+
+
+def require(root, role=None, name=None):
+    return wait_for(f"{role or 'control'} {name!r}", lambda: find(root, role, name), timeout=5.0)
+
+
+def selected(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_SELECTED)
+
+
+def value_of(accessible):
+    return accessible.queryValue().currentValue
+
+
+def text_of(accessible):
+    """The text a screen reader reads from a box or a label."""
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        return accessible.name
+    return text.getText(0, text.characterCount)
+
+
+def check(condition, message):
+    if not condition:
+        raise E2EFailure(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise E2EFailure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def main(test):
+    """Runs test(exe) with the executable from the command line; prints the failure and exits 1."""
+    if len(sys.argv) != 2:
+        print(f"usage: {sys.argv[0]} PATH-TO-VEMO", file=sys.stderr)
+        sys.exit(2)
+    exe = os.path.abspath(sys.argv[1])
+    started = time.monotonic()
+    try:
+        test(exe)
+    except Exception:
+        traceback.print_exc()
+        sys.exit(1)
+    print(f"{os.path.basename(sys.argv[0])}: passed in {time.monotonic() - started:.1f} s")
+
+
+class Vemo(App):
+    """The viewer's window, its controls by the names a screen reader hears, and a user's moves."""
+
+    SELECT_FILE = "ﾌｧｲﾙを選択"
+
+    def __enter__(self):
+        super().__enter__()
+        try:
+            window = self.window
+            self.select_button = require(window, "push button", self.SELECT_FILE)
+            self.prev_button = require(window, "push button", PREV_NAME)
+            self.next_button = require(window, "push button", NEXT_NAME)
+            self.list = require(window, "list", "Dump")
+            self.address = require(window, name="Address")
+            self.chars = require(window, name="Character")
+            self.path_label = require(window, "label", "Path")
+            self.last_address = require(window, "label", "Last address")
+            self.progress = require(window, "progress bar", "Progress")
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def item(self, index):
+        return self.list.getChildAtIndex(index)
+
+    def item_count(self):
+        return self.list.childCount
+
+    def readout(self):
+        """What the address box and the excerpt box show."""
+        return text_of(self.address), text_of(self.chars)
+
+    def wait_readout(self, address, excerpt=None, timeout=DEFAULT_TIMEOUT):
+        def probe():
+            shown = self.readout()
+            return shown[0] == address and (excerpt is None or shown[1] == excerpt)
+        try:
+            wait_for(f"the readout {address!r}", probe, timeout)
+        except E2EFailure:
+            raise E2EFailure(f"expected the readout {(address, excerpt)!r}, "
+                             f"the window shows {self.readout()!r}") from None
+
+    def labels(self):
+        return text_of(self.path_label), text_of(self.last_address)
+
+    def choose(self, path):
+        """Clicks the select button, types the path into the file dialog and accepts it."""
+        self.click(self.select_button)
+        dialog = self.wait_other_window("the file dialog")
+        wait_for("the file dialog's focus", lambda: find_focused(dialog), timeout=5.0)
+        self.type(path)
+        self.key("Return")
+        self.wait_only_main_window()
+        return dialog
+
+    def no_file_state(self):
+        return (self.item_count(), self.readout(), self.labels(), value_of(self.progress)) == \
+            (0, ("", ""), ("", ""), 0)
+
+
+PREV_NAME = "＜"
+NEXT_NAME = "＞"
+
+
+def find_focused(root, max_depth=8):
+    todo = [(root, 0)]
+    while todo:
+        node, depth = todo.pop(0)
+        if focused(node):
+            return node
+        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
+            todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
+    return None
