@@ -1,0 +1,57 @@
+#pragma once
+
+// Private to the layer: the dialog window on the toolkit's side and the one guarded entry from the
+// toolkit into window objects. Included only by the layer's .cpp files and by tests.
+
+#include "AfxTypes.h"
+#include "Resources.h"
+
+#include <QDialog>
+#include <QFont>
+
+#include <functional>
+
+class CWnd;
+
+// Every entry from the toolkit into a window object runs through here: an exception that leaves the
+// handler is reported in a message box and the program goes on. Never lets an exception through.
+LRESULT AfxCallGuarded(const std::function<LRESULT()>& fn);
+// How many guarded entries are running now; a window is not deleted under its own handler.
+[[nodiscard]] int AfxGuardedDepth();
+
+// Stores the template item's id, style and code page on its widget.
+void AfxRecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
+void AfxRecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
+
+// Maps the dialog faces of the resources to the Japanese Gothic fonts installed here; idempotent.
+void AfxInstallFontSubstitutes();
+// The dialogs' usual font, for windows that have no template (message boxes).
+[[nodiscard]] QFont AfxDefaultDialogFont();
+
+// A dialog's widget. It never closes itself: the keyboard, the close box and the toolkit's accept
+// and reject become the dialog's commands, and only EndDialog ends it.
+class AfxDialogWidget final : public QDialog {
+public:
+  explicit AfxDialogWidget(QWidget* pOwner);
+
+  // Ends the dialog's run with nResult (a modal run returns, a modeless dialog hides).
+  void EndModal(int nResult);
+  [[nodiscard]] bool IsEnded() const { return m_bEnded; }
+  // The toolkit's own painting of the paint event being handled, if any.
+  void DefaultPaint();
+
+  void accept() override;
+  void reject() override;
+
+protected:
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  void closeEvent(QCloseEvent* pEvent) override;
+  void paintEvent(QPaintEvent* pEvent) override;
+  void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+  void SendCommand(int nID);
+
+  QPaintEvent* m_pPaintEvent = nullptr;
+  bool m_bEnded = false;
+};
