@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -266,6 +267,15 @@ INT_PTR CDialog::DoModal() {
   }
   auto* pDialog = static_cast<AfxDialogWidget*>(m_hWnd);
   pDialog->setWindowModality(Qt::ApplicationModal);
+  // The owner is disabled while the dialog runs and gets its focus back afterwards.
+  QPointer<QWidget> pOwnerWindow = pOwner == nullptr ? nullptr : pOwner->m_hWnd->window();
+  QPointer<QWidget> pOwnerFocus;
+  const bool bDisableOwner = pOwnerWindow != nullptr && pOwnerWindow->isEnabled();
+  if (bDisableOwner) {
+    pOwnerFocus = pOwnerWindow->focusWidget();
+    pOwnerWindow->setEnabled(false);
+    pDialog->setEnabled(true);  // a window of its own, so not disabled with its owner
+  }
   const LRESULT bFocus = AfxCallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
   if (m_hWnd == pDialog && !pDialog->IsEnded()) {
     pDialog->show();
@@ -273,6 +283,12 @@ INT_PTR CDialog::DoModal() {
       FocusFirstTabStop(pDialog);
     }
     pDialog->exec();
+  }
+  if (bDisableOwner && pOwnerWindow != nullptr) {
+    pOwnerWindow->setEnabled(true);
+    if (pOwnerFocus != nullptr) {
+      pOwnerFocus->setFocus(Qt::ActiveWindowFocusReason);
+    }
   }
   DestroyWindow();
   return m_nResult;
