@@ -1,0 +1,312 @@
+// One page of a file in the hex list, the progress bar while it fills, and the readout of the
+// selected byte, on the real window of template 102.
+
+#include "support/Fixtures.h"
+#include "viewer/DumpDlg.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the list's selection notifications on their way to the handlers.
+class PageDlg : public CDumpDlg {
+public:
+  using CDumpDlg::OnSelchangeDump;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_DUMP && HIWORD(wParam) == LBN_SELCHANGE) {
+      ++m_nSelChanges;
+    }
+    return CDumpDlg::WindowProc(message, wParam, lParam);
+  }
+
+  int m_nSelChanges = 0;
+};
+
+// 'A' to 'Z' over and over: every excerpt is plain text that shows where it starts.
+std::string Letters(std::size_t n) {
+  std::string s(n, ' ');
+  for (std::size_t i = 0; i < n; ++i) {
+    s[i] = static_cast<char>('A' + i % 26);
+  }
+  return s;
+}
+
+class ViewerPage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    // Ticks would find nothing pending; keep them from interleaving with the test's own calls.
+    m_dlg.KillTimer(DUMP_TIMER_ID);
+  }
+  void TearDown() override { m_dlg.DestroyWindow(); }
+
+  // What the first tick after a choice leaves behind, without the tick: the file open, its length
+  // and the page start set, then the page loaded.
+  void Open(const std::string& path, LONGLONG nLength = -1) {
+    m_dlg.m_file.Close();
+    ASSERT_TRUE(m_dlg.m_file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary));
+    m_dlg.m_nFileLength = nLength >= 0 ? nLength : static_cast<LONGLONG>(m_dlg.m_file.GetLength());
+    m_dlg.m_bLoaded = 1;
+  }
+  void Load(const std::string& path, LONGLONG nPageStart) {
+    Open(path);
+    m_dlg.m_nPageStart = nPageStart;
+    m_dlg.LoadPage();
+  }
+  void Select(int nIndex) {
+    m_dlg.m_listDump.SetCurSel(nIndex);
+    m_dlg.OnSelchangeDump();
+  }
+
+  [[nodiscard]] std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    for (int i = 0; i < m_dlg.m_listDump.GetCount(); ++i) {
+      items.push_back(m_dlg.m_listDump.GetText(i).GetString());
+    }
+    return items;
+  }
+  [[nodiscard]] static QString Shown(const CEdit& edit) {
+    auto* pEdit = qobject_cast<QLineEdit*>(edit.GetSafeHwnd());
+    EXPECT_NE(pEdit, nullptr);
+    return pEdit != nullptr ? pEdit->text() : QString();
+  }
+  [[nodiscard]] QString Address() const { return Shown(m_dlg.m_editAddress); }
+  [[nodiscard]] QString Chars() const { return Shown(m_dlg.m_editChars); }
+  [[nodiscard]] QProgressBar* Bar() const {
+    auto* pBar = qobject_cast<QProgressBar*>(m_dlg.m_progress.GetSafeHwnd());
+    EXPECT_NE(pBar, nullptr);
+    return pBar;
+  }
+  // Lets the bar draw the position it was last given (it draws at most once a frame).
+  void SettleBar() const {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (Bar()->value() != m_dlg.m_progress.GetPos() && waited.elapsed() < 2000);
+  }
+  [[nodiscard]] QAbstractItemView* ListView() const {
+    auto* pView = qobject_cast<QAbstractItemView*>(m_dlg.m_listDump.GetSafeHwnd());
+    EXPECT_NE(pView, nullptr);
+    return pView;
+  }
+
+  TempDir m_dir;
+  PageDlg m_dlg;
+};
+
+TEST_F(ViewerPage, ListsEachByteAsTwoLowerCaseDigitsAndKeepsOneCharacterPerByte) {
+  Load(WriteFile(m_dir / "five", std::vector<std::uint8_t>{0x00, 0x0A, 0x41, 0x80, 0xFF}), 0);
+
+  EXPECT_EQ(Items(), (std::vector<std::string>{"00", "0a", "41", "80", "ff"}));
+  // The NUL becomes a space; the line feed and the high bytes stay as they are.
+  EXPECT_EQ(m_dlg.m_strPageText.GetString(), std::string(" \nA\x80\xFF"));
+  EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 0);
+  EXPECT_EQ(Address(), "0");
+}
+
+struct PageCase {
+  const char* name;
+  std::size_t nFileSize;
+  LONGLONG nPageStart;
+  int nItems;
+  const char* pszFirst;  // first item, nullptr for an empty page
+  const char* pszLast;
+  const char* pszAddress;  // the readout right after the load
+};
+
+// The file counts 0, 1, ... 255, 0, ... so an item tells its offset modulo 256.
+const PageCase kPages[] = {
+    {"FirstOfThree", 12345, 0, 5000, "00", "87", "0"},
+    {"SecondOfThree", 12345, 5000, 5000, "88", "0f", "1388"},
+    {"ShortLastPage", 12345, 10000, 2345, "10", "38", "2710"},
+    {"EmptyFile", 0, 0, 0, nullptr, nullptr, "ffffffff"},
+    {"EmptyPageAtAnExactMultiple", 10000, 10000, 0, nullptr, nullptr, "270f"},
+};
+
+class ViewerPages : public ViewerPage, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(ViewerPages, ListAndReadoutMatchThePage) {
+  const PageCase& c = GetParam();
+  // A page of another file first, so nothing of it may survive into this one.
+  Load(WriteFile(m_dir / "before", Letters(6000)), 0);
+  Load(WriteFile(m_dir / "file", CountingBytes(c.nFileSize)), c.nPageStart);
+
+  const std::vector<std::string> items = Items();
+  ASSERT_EQ(static_cast<int>(items.size()), c.nItems);
+  EXPECT_EQ(m_dlg.m_strPageText.GetLength(), c.nItems);
+  EXPECT_EQ(Address(), c.pszAddress);
+  if (c.nItems == 0) {
+    EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), LB_ERR);
+    EXPECT_EQ(Chars(), "  ");
+    EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
+  } else {
+    EXPECT_EQ(items.front(), c.pszFirst);
+    EXPECT_EQ(items.back(), c.pszLast);
+    EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 0);
+    EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ViewerPages, ::testing::ValuesIn(kPages),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The bar draws at most once a frame, so the widget shows where the load began and ended, not every
+// step between: a new page starts it at 0 and leaves it at exactly 100.
+TEST_F(ViewerPage, ProgressStartsAtZeroAndEndsAtOneHundred) {
+  Load(WriteFile(m_dir / "full", CountingBytes(5000)), 0);
+  SettleBar();
+  ASSERT_EQ(Bar()->value(), 100);
+
+  // More than a frame (at most 1/24 s) after the last drawing, so the first step is drawn at once.
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < 60) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  std::vector<int> shown;
+  QObject::connect(Bar(), &QProgressBar::valueChanged, [&](int nValue) { shown.push_back(nValue); });
+  Load(WriteFile(m_dir / "three", "abc"), 0);
+  EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+  SettleBar();
+
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_EQ(shown.back(), 100);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+}
+
+struct SelectCase {
+  LONGLONG nPageStart;
+  int nSel;
+  const char* pszAddress;
+};
+
+TEST_F(ViewerPage, AddressIsLowerCaseHexWithoutLeadingZeros) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+  const SelectCase cases[] = {{0, 0, "0"}, {0, 31, "1f"}, {5000, 0, "1388"}, {10000, 2344, "3038"}};
+  for (const SelectCase& c : cases) {
+    Load(path, c.nPageStart);
+    Select(c.nSel);
+    EXPECT_EQ(Address(), c.pszAddress) << "page " << c.nPageStart << ", item " << c.nSel;
+  }
+}
+
+struct ExcerptCase {
+  const char* name;
+  std::string bytes;
+  int nSel;
+  QString expected;
+};
+
+TEST_F(ViewerPage, ExcerptShowsUpToFortyBytesFromTheSelectionWithinThePage) {
+  const std::string letters = Letters(6000);
+  const ExcerptCase cases[] = {
+      {"from the fourth byte", "ABCDEFGHIJ", 3, "  DEFGHIJ"},
+      {"cut at forty", letters, 0, QString::fromLatin1("  ") + QString::fromStdString(letters.substr(0, 40))},
+      // The file goes on past 5000, but the excerpt stops at the end of the page.
+      {"stops at the page's end", letters, 4990,
+       QString::fromLatin1("  ") + QString::fromStdString(letters.substr(4990, 10))},
+      {"NUL as a space", std::string("A\0B", 3), 1, "   B"},
+      // 日本語 and a half-width katakana in Shift-JIS; a lone lead byte at the end forms no character.
+      {"Shift-JIS", "\x93\xfa\x96\x7b\x8c\xea\xb1\x82", 0, QString::fromUtf8("  日本語ｱ\uFFFD")},
+      // Starting on the trail byte of あ leaves a byte that forms no character, then い.
+      {"from a trail byte", "\x82\xa0\x82\xa2", 1, QString::fromUtf8("  \uFFFDい")},
+  };
+  for (const ExcerptCase& c : cases) {
+    Load(WriteFile(m_dir / "file", c.bytes), 0);
+    Select(c.nSel);
+    EXPECT_EQ(Chars(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ViewerPage, PageBeyondFourGiBInASparseFile) {
+  constexpr LONGLONG kPageStart = 4295000000;  // 0x100007fc0, a multiple of 5000
+  const std::string path = m_dir / "sparse";
+  {
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "XYZ", 3, kPageStart), 3);
+    ::close(fd);
+  }
+  Load(path, kPageStart);
+
+  EXPECT_EQ(Items(), (std::vector<std::string>{"58", "59", "5a"}));
+  EXPECT_EQ(Address(), "100007fc0");
+  EXPECT_EQ(Chars(), "  XYZ");
+  Select(2);
+  EXPECT_EQ(Address(), "100007fc2");
+  EXPECT_EQ(Chars(), "  Z");
+}
+
+TEST_F(ViewerPage, FileThatShrankSinceTheOpenListsOnlyWhatWasRead) {
+  Load(WriteFile(m_dir / "before", Letters(6000)), 0);
+
+  const std::string path = WriteFile(m_dir / "shrinks", "0123456789");
+  Open(path);
+  ASSERT_EQ(m_dlg.m_nFileLength, 10);
+  ASSERT_EQ(::truncate(path.c_str(), 4), 0);
+  m_dlg.m_nPageStart = 0;
+  m_dlg.LoadPage();
+
+  EXPECT_EQ(Items(), (std::vector<std::string>{"30", "31", "32", "33"}));
+  EXPECT_EQ(m_dlg.m_strPageText.GetString(), "0123");
+  EXPECT_EQ(Chars(), "  0123");
+  EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+}
+
+TEST_F(ViewerPage, SelectingFromCodeSendsNoNotification) {
+  Load(WriteFile(m_dir / "file", CountingBytes(12345)), 5000);
+  Load(WriteFile(m_dir / "file", CountingBytes(12345)), 0);
+
+  EXPECT_EQ(m_dlg.m_nSelChanges, 0);
+  EXPECT_EQ(Address(), "0");
+}
+
+TEST_F(ViewerPage, UsersClickAndArrowKeyUpdateBothReadouts) {
+  Load(WriteFile(m_dir / "file", Letters(12345)), 5000);
+  QAbstractItemView* pView = ListView();
+  ASSERT_NE(pView, nullptr);
+  QApplication::processEvents();
+
+  // Item 20 stands in the second column, row 4.
+  const QRect rect = pView->visualRect(pView->model()->index(20, 0));
+  ASSERT_TRUE(rect.isValid());
+  const QPointF at = rect.center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, pView->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, pView->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pView->viewport(), &press);
+  QApplication::sendEvent(pView->viewport(), &release);
+
+  EXPECT_EQ(m_dlg.m_nSelChanges, 1);
+  EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 20);
+  EXPECT_EQ(Address(), "139c");
+  EXPECT_EQ(Chars().left(4), "  " + QString::fromStdString(Letters(12345).substr(5020, 2)));
+
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(pView, &down);
+
+  EXPECT_EQ(m_dlg.m_nSelChanges, 2);
+  EXPECT_EQ(Address(), "139d");
+  EXPECT_EQ(Chars(), "  " + QString::fromStdString(Letters(12345).substr(5021, 40)));
+}
+
+}  // namespace
