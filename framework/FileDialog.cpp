@@ -1,12 +1,13 @@
 #include "framework/FileDialog.h"
 
+#include "framework/QtDialog.h"
 #include "framework/QtText.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -53,7 +54,7 @@ INT_PTR CFileDialog::DoModal() {
   m_strPathName.Empty();
 
   CWnd* pOwner = m_pParentWnd;
-  if (pOwner == nullptr && AfxGetApp() != nullptr) {
+  if (pOwner == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr) {
     pOwner = AfxGetApp()->m_pMainWnd;
   }
   QWidget* pOwnerWidget = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
@@ -64,7 +65,7 @@ INT_PTR CFileDialog::DoModal() {
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);
   dlg.setWindowModality(Qt::ApplicationModal);
   // A window does not inherit its owner's font; the dialog speaks like the window it opens over.
-  dlg.setFont(pOwnerWidget != nullptr ? pOwnerWidget->font() : QApplication::font());
+  dlg.setFont(pOwnerWidget != nullptr ? pOwnerWidget->font() : AfxDefaultDialogFont());
 
   if (m_bOpenFileDialog) {
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -96,7 +97,25 @@ INT_PTR CFileDialog::DoModal() {
     dlg.selectFile(AfxToQString(m_strFileName));
   }
 
-  if (dlg.exec() != QDialog::Accepted) {
+  // As with the layer's other modal dialogs, the owner is disabled while the dialog runs and gets
+  // its focus back afterwards.
+  QPointer<QWidget> pOwnerWindow = pOwnerWidget != nullptr ? pOwnerWidget->window() : nullptr;
+  QPointer<QWidget> pOwnerFocus;
+  const bool bDisableOwner = pOwnerWindow != nullptr && pOwnerWindow->isEnabled();
+  if (bDisableOwner) {
+    pOwnerFocus = pOwnerWindow->focusWidget();
+    pOwnerWindow->setEnabled(false);
+    dlg.setEnabled(true);  // a window of its own, so not disabled with its owner
+  }
+  const int nResult = dlg.exec();
+  if (bDisableOwner && pOwnerWindow != nullptr) {
+    pOwnerWindow->setEnabled(true);
+    if (pOwnerFocus != nullptr) {
+      pOwnerFocus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+
+  if (nResult != QDialog::Accepted) {
     return IDCANCEL;
   }
   const QStringList files = dlg.selectedFiles();

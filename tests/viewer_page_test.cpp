@@ -18,8 +18,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Failures print texts as text.
+inline void PrintTo(const QString& str, std::ostream* pOut) {
+  *pOut << '"' << str.toStdString() << '"';
+}
 
 namespace {
 
