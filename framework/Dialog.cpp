@@ -101,7 +101,8 @@ void CentreWindow(QWidget* pDialog, QWidget* pOwner) {
   } else {
     return;
   }
-  pDialog->move(area.center() - QPoint(pDialog->width() / 2, pDialog->height() / 2));
+  const QSize frame = pDialog->frameGeometry().size();
+  pDialog->move(area.center() - QPoint((frame.width() - 1) / 2, (frame.height() - 1) / 2));
 }
 
 void FocusFirstTabStop(QWidget* pDialog) {
@@ -279,6 +280,8 @@ INT_PTR CDialog::DoModal() {
   const LRESULT bFocus = AfxCallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
   if (m_hWnd == pDialog && !pDialog->IsEnded()) {
     pDialog->show();
+    // Once shown its frame is known, and the frame is what is centred.
+    CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
     if (bFocus) {
       FocusFirstTabStop(pDialog);
     }
@@ -305,6 +308,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   const LRESULT bFocus = AfxCallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
   if (m_hWnd == pDialog && !pDialog->IsEnded()) {
     pDialog->show();
+    CentreWindow(pDialog, pParentWnd == nullptr ? nullptr : pParentWnd->m_hWnd);
     if (bFocus) {
       FocusFirstTabStop(pDialog);
     }
