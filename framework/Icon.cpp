@@ -1,8 +1,10 @@
+#include "framework/QtAppIcon.h"
 #include "framework/QtIcon.h"
 #include "framework/Resources.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QVariant>
 #include <QWidget>
@@ -17,6 +19,8 @@ std::map<UINT, std::unique_ptr<AfxIconData>>& LoadedIcons() {
   static auto* pIcons = new std::map<UINT, std::unique_ptr<AfxIconData>>;
   return *pIcons;
 }
+
+constexpr UINT kProgramIcon = 128;
 
 const char* IconProperty(BOOL bBigIcon) {
   return bBigIcon ? "afxIconBig" : "afxIconSmall";
@@ -44,4 +48,11 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
   m_hWnd->setProperty(pszProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hIcon)));
   m_hWnd->setWindowIcon(hIcon != nullptr ? QIcon(hIcon->pixmap) : QIcon());
   return hOld;
+}
+
+void AfxSetApplicationIcon() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  if (CWinApp* pApp = AfxGetApp()) {
+    if (HICON hIcon = pApp->LoadIcon(kProgramIcon)) QApplication::setWindowIcon(QIcon(hIcon->pixmap));
+  }
 }

@@ -1,5 +1,6 @@
 #include "app/DumpApp.h"
 #include "framework/Menu.h"
+#include "framework/QtAppIcon.h"
 #include "framework/QtIcon.h"
 #include "framework/QtWindow.h"
 #include "res/resource.h"
@@ -259,6 +260,9 @@ TEST_F(ChromeTest, WindowIconIsIcon128BigAndSmall) {
   EXPECT_EQ(m_dlg.SetIcon(hAbout, TRUE), hIcon);
   EXPECT_EQ(m_dlg.SetIcon(hAbout, FALSE), hIcon);
   EXPECT_EQ(theApp.LoadIcon(4711), nullptr);
+
+  AfxSetApplicationIcon();
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), hIcon->pixmap.toImage());
 }
 
 // Each icon is a single 32 x 32 image of at most 16 colours.
