@@ -7,8 +7,8 @@ constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | WS_GROUP;
 
 constexpr AFX_DLGITEM items[] = {
     {IDC_STATIC, "Static", "Vemo Version 1.09", 40, 9, 85, 8, kLabel | SS_NOPREFIX},
-    // The maker line's box is only 15 units wide: a short name fits it.
-    {IDC_STATIC, "Static", "vemo", 40, 23, 15, 8, kLabel},
+    // The maker line's box is only 15 units wide, about three narrow letters.
+    {IDC_STATIC, "Static", "dev", 40, 23, 15, 8, kLabel},
     {IDC_STATIC, "Static", "Wed Jan 21 23:05:30 1998", 40, 37, 85, 8, kLabel},
     {IDC_STATIC, "Static", "(C) vemo developers", 40, 51, 85, 8, kLabel},
     {IDC_STATIC, "Static", "", 6, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_CLIENTEDGE, IDI_ABOUT},
