@@ -117,6 +117,7 @@ AfxProgressBar::AfxProgressBar(QWidget* pParent) : QProgressBar(pParent) {
   setRange(0, 100);
   setValue(0);
   setTextVisible(false);
+  m_nsFrame = FrameNanoseconds();
   m_deferred.setSingleShot(true);
   connect(&m_deferred, &QTimer::timeout, this, [this] { Draw(false); });
 }
@@ -127,7 +128,7 @@ int AfxProgressBar::SetPos(int nPos) {
   if (m_nPos == value() && !m_deferred.isActive()) {
     return nPrevious;
   }
-  const qint64 nsFrame = FrameNanoseconds();
+  const qint64 nsFrame = m_nsFrame;
   const qint64 nsSince = m_sinceDraw.isValid() ? m_sinceDraw.nsecsElapsed() : nsFrame;
   if (nsSince >= nsFrame) {
     m_deferred.stop();
@@ -145,6 +146,8 @@ void AfxProgressBar::paintEvent(QPaintEvent* event) {
 
 void AfxProgressBar::Draw(bool bNow) {
   m_sinceDraw.start();
+  // The screen, and so its frame rate, can change only between draws.
+  m_nsFrame = FrameNanoseconds();
   const int nPaints = m_nPaints;
   // setValue repaints by itself only when the bar's length changes visibly.
   setValue(m_nPos);

@@ -48,6 +48,7 @@ private:
 
   int m_nPos = 0;
   int m_nPaints = 0;
+  qint64 m_nsFrame = 0;
   QElapsedTimer m_sinceDraw;
   QTimer m_deferred;
 };

@@ -119,7 +119,7 @@ AfxListBox::AfxListBox(DWORD dwStyle, QWidget* pParent)
   setUniformItemSizes(true);
   setMovement(QListView::Static);
   setViewMode(QListView::ListMode);
-  setResizeMode(QListView::Fixed);
+  setResizeMode(QListView::Adjust);
   setTextElideMode(Qt::ElideNone);
   setFocusPolicy((dwStyle & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
 

@@ -235,6 +235,20 @@ TEST_F(ControlsTest, ColumnsHoldSixteenItemsLevelWithTheRowLabels) {
     EXPECT_LE(yMiddle, label.bottom()) << "row " << nRow;
   }
 
+  // Other heights: a column holds as many items as fit whole, also when they fit exactly.
+  const int cyFrame = View()->height() - View()->viewport()->height();
+  const QSize size = View()->size();
+  for (const int nRows : {15, 16, 17}) {
+    for (const int cyClient : {nRows * cyItem, (nRows + 1) * cyItem - 1}) {
+      View()->resize(size.width(), cyClient + cyFrame);
+      Drain();
+      EXPECT_EQ(ItemRect(nRows - 1).left(), 0) << "client height " << cyClient;
+      EXPECT_EQ(ItemRect(nRows).left(), 20) << "client height " << cyClient;
+    }
+  }
+  View()->resize(size);
+  Drain();
+
   EXPECT_FALSE(View()->verticalScrollBar()->isVisible());
   EXPECT_TRUE(View()->horizontalScrollBar()->isVisible());
   EXPECT_TRUE(View()->horizontalScrollBar()->isEnabled());
