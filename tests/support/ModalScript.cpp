@@ -20,6 +20,7 @@ ModalScript::ModalScript(Answer answer, int nTimeoutMs) : m_nTimeoutMs(nTimeoutM
   m_pTimer->setInterval(kPollMs);
   QObject::connect(m_pTimer, &QTimer::timeout, [this] { Poll(); });
   m_pTimer->start();
+  m_waiting.start();
 }
 
 ModalScript::~ModalScript() {
@@ -49,8 +50,7 @@ void ModalScript::Poll() {
   QWidget* pModal = QApplication::activeModalWidget();
   // A dialog stays the active modal widget until its exec() returns; answer each one once.
   if (pModal == nullptr || !pModal->isVisible() || pModal == m_pLastAnswered) {
-    m_nWaitedMs += kPollMs;
-    if (m_nWaitedMs > m_nTimeoutMs) {
+    if (m_waiting.elapsed() > m_nTimeoutMs) {
       m_bFailed = true;
       ADD_FAILURE() << "ModalScript: no modal dialog appeared within " << m_nTimeoutMs << " ms";
       // Let a blocked caller go on rather than hang the test.
@@ -65,7 +65,7 @@ void ModalScript::Poll() {
   Answer answer = std::move(m_answers.front());
   m_answers.pop_front();
   m_pLastAnswered = pModal;
-  m_nWaitedMs = 0;
+  m_waiting.restart();
   ++m_nAnswered;
   answer(pModal);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <deque>
@@ -37,7 +38,7 @@ private:
   std::deque<Answer> m_answers;
   int m_nTimeoutMs;
   int m_nAnswered = 0;
-  int m_nWaitedMs = 0;
+  QElapsedTimer m_waiting;  // since the script started or last answered
   const QWidget* m_pLastAnswered = nullptr;
   bool m_bFailed = false;
   QTimer* m_pTimer;
