@@ -1,0 +1,636 @@
+// Choosing a file through the real file dialog, opening it on the tick, paging, refusing what
+// cannot be viewed, and ending the window.
+
+#include "framework/WinApp.h"
+#include "support/Fixtures.h"
+#include "support/ModalScript.h"
+#include "viewer/DumpDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Failures print texts as text.
+inline void PrintTo(const QString& str, std::ostream* pOut) {
+  *pOut << '"' << str.toStdString() << '"';
+}
+
+namespace {
+
+// Reads and closes every message box that opens while it lives, so that an unexpected error report
+// shows up as a failure instead of a hang.
+class MessageBoxes {
+public:
+  MessageBoxes() {
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (pBox != nullptr && pBox->isVisible() && pBox != m_pLast) {
+        m_pLast = pBox;
+        QString text;
+        ReadMessageBox (&text)(pBox);
+        m_texts << text;
+      }
+    });
+    m_timer.start();
+  }
+  // The texts shown since the last call.
+  QStringList Take() { return std::exchange(m_texts, {}); }
+
+private:
+  QTimer m_timer;
+  QPointer<QMessageBox> m_pLast;
+  QStringList m_texts;
+};
+
+std::string Hex(unsigned long long n) {
+  char sz[32];
+  std::snprintf(sz, sizeof sz, "%llx", n);
+  return sz;
+}
+
+void MakeSparse(const std::string& path, long long nLength) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, nLength), 0);
+  ::close(fd);
+}
+
+// What a user can see of the viewer, and the state behind it.
+struct Snapshot {
+  std::string path;
+  std::string lastAddress;
+  int nItems;
+  QString address;
+  QString chars;
+  std::string strPath;
+  BOOL bLoadDone;
+  BOOL bLoaded;
+  BOOL bOpen;
+  LONGLONG nPageStart;
+  bool operator==(const Snapshot&) const = default;
+};
+
+void PrintTo(const Snapshot& s, std::ostream* pOut) {
+  *pOut << "{path \"" << s.path << "\", last \"" << s.lastAddress << "\", " << s.nItems
+        << " items, address \"" << s.address.toStdString() << "\", loadDone " << s.bLoadDone << ", loaded "
+        << s.bLoaded << ", open " << s.bOpen << ", page " << s.nPageStart << "}";
+}
+
+class ViewerOpen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    // The test ticks by itself, so that no tick comes between two steps of a case.
+    m_dlg.KillTimer(DUMP_TIMER_ID);
+    AfxGetApp()->m_pMainWnd = &m_dlg;
+  }
+  void TearDown() override {
+    EXPECT_EQ(m_boxes.Take(), QStringList{}) << "no error report expected";
+    AfxGetApp()->m_pMainWnd = nullptr;
+    if (m_dlg.GetSafeHwnd() != nullptr) {
+      m_dlg.DestroyWindow();
+    }
+  }
+
+  void Click(int nID) {
+    CWnd* pItem = m_dlg.GetDlgItem(nID);
+    ASSERT_NE(pItem, nullptr);
+    auto* pButton = qobject_cast<QAbstractButton*>(pItem->GetSafeHwnd());
+    ASSERT_NE(pButton, nullptr);
+    pButton->click();
+  }
+  void Choose(const std::string& path) {
+    ModalScript script(ChooseFile(QString::fromStdString(path)));
+    Click(IDC_SELECT_FILE);
+    EXPECT_TRUE(script.Done());
+  }
+  void Tick() { m_dlg.SendMessage(WM_TIMER, DUMP_TIMER_ID); }
+  void View(const std::string& path) {
+    Choose(path);
+    Tick();
+  }
+  // As a choice would leave it, for a path the file dialog will not return (a directory).
+  void MakePending(const std::string& path) {
+    m_dlg.m_file.Close();
+    m_dlg.m_strPath = path.c_str();
+    m_dlg.GetDlgItem(IDC_PATH)->SetWindowText(path.c_str());
+    m_dlg.m_bLoadDone = 0;
+  }
+  void Key(Qt::Key key) {
+    QWidget* pTarget = QApplication::focusWidget();
+    if (pTarget == nullptr || pTarget->window() != m_dlg.GetSafeHwnd()) {
+      pTarget = m_dlg.GetSafeHwnd();
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &press);
+  }
+
+  [[nodiscard]] std::string Label(int nID) const {
+    return m_dlg.GetDlgItem(nID)->GetWindowText().GetString();
+  }
+  [[nodiscard]] static QString Shown(const CEdit& edit) {
+    auto* pEdit = qobject_cast<QLineEdit*>(edit.GetSafeHwnd());
+    return pEdit != nullptr ? pEdit->text() : QStringLiteral("<no line edit>");
+  }
+  [[nodiscard]] QString Address() const { return Shown(m_dlg.m_editAddress); }
+  [[nodiscard]] QString Chars() const { return Shown(m_dlg.m_editChars); }
+  [[nodiscard]] int Items() const { return m_dlg.m_listDump.GetCount(); }
+  [[nodiscard]] Snapshot State() const {
+    return {Label(IDC_PATH),
+            Label(IDC_LAST_ADDRESS),
+            Items(),
+            Address(),
+            Chars(),
+            m_dlg.m_strPath.GetString(),
+            m_dlg.m_bLoadDone,
+            m_dlg.m_bLoaded,
+            m_dlg.m_file.IsOpen(),
+            m_dlg.m_nPageStart};
+  }
+  void ExpectNoFile() const {
+    EXPECT_EQ(Items(), 0);
+    EXPECT_EQ(Address(), "");
+    EXPECT_EQ(Chars(), "");
+    EXPECT_EQ(Label(IDC_PATH), "");
+    EXPECT_EQ(Label(IDC_LAST_ADDRESS), "");
+    EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
+    EXPECT_EQ(m_dlg.m_bLoaded, 0);
+    EXPECT_EQ(m_dlg.m_bLoadDone, 1);
+    EXPECT_FALSE(m_dlg.m_file.IsOpen());
+  }
+
+  MessageBoxes m_boxes;
+  TempDir m_dir;
+  CDumpDlg m_dlg;
+};
+
+TEST_F(ViewerOpen, ChoiceWaitsForTheTickThatOpensAtPageZero) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(1024));
+  Choose(path);
+
+  EXPECT_EQ(Label(IDC_PATH), path);
+  EXPECT_EQ(m_dlg.m_bLoadDone, 0);
+  EXPECT_EQ(m_dlg.m_bLoaded, 0);
+  EXPECT_EQ(Items(), 0) << "nothing is opened before the tick";
+
+  Tick();
+  EXPECT_EQ(m_dlg.m_bLoadDone, 1);
+  EXPECT_EQ(m_dlg.m_bLoaded, 1);
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3ff");
+  EXPECT_EQ(Items(), 1024);
+  EXPECT_EQ(Address(), "0");
+  EXPECT_EQ(m_dlg.GetSafeHwnd()->focusWidget(), m_dlg.m_listDump.GetSafeHwnd());
+
+  // Later ticks find nothing pending.
+  m_dlg.m_listDump.SetCurSel(5);
+  Tick();
+  EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 5);
+}
+
+TEST_F(ViewerOpen, TheWindowsOwnTimerOpensTheChoice) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(100));
+  m_dlg.SetTimer(DUMP_TIMER_ID, DUMP_TIMER_MS, nullptr);
+  Choose(path);
+
+  QElapsedTimer waited;
+  waited.start();
+  while (m_dlg.m_bLoadDone == 0 && waited.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_EQ(Items(), 100);
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 63");
+}
+
+TEST_F(ViewerOpen, ChoosingTheViewedFileAgainReopensItAtPageZero) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+  View(path);
+  Click(IDC_NEXT);
+  ASSERT_EQ(m_dlg.m_nPageStart, 5000);
+
+  Choose(path);
+  EXPECT_FALSE(m_dlg.m_file.IsOpen());
+  EXPECT_EQ(Address(), "1388") << "the old page stays until the tick";
+
+  Tick();
+  EXPECT_TRUE(m_dlg.m_file.IsOpen());
+  EXPECT_EQ(m_dlg.m_nPageStart, 0);
+  EXPECT_EQ(Address(), "0");
+  EXPECT_EQ(Items(), 5000);
+}
+
+TEST_F(ViewerOpen, ChoosingTwiceBeforeTheTickOpensTheLast) {
+  View(WriteFile(m_dir / "a", CountingBytes(12345)));
+  Choose(WriteFile(m_dir / "b", CountingBytes(100)));
+  const std::string last = WriteFile(m_dir / "c", CountingBytes(1024));
+  Choose(last);
+
+  EXPECT_EQ(Label(IDC_PATH), last);
+  EXPECT_EQ(m_dlg.m_bLoaded, 1) << "stays 1 through the pending state";
+  EXPECT_EQ(m_dlg.m_bLoadDone, 0);
+  EXPECT_FALSE(m_dlg.m_file.IsOpen());
+
+  Tick();
+  EXPECT_EQ(m_dlg.m_file.GetFilePath().GetString(), last);
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3ff");
+  EXPECT_EQ(Items(), 1024);
+}
+
+TEST_F(ViewerOpen, CancelledDialogChangesNothing) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+  const std::vector<std::pair<const char*, std::function<void()>>> states = {
+      {"no file", [] {}},
+      {"viewing page 5000",
+       [&] {
+         View(path);
+         Click(IDC_NEXT);
+       }},
+      {"pending", [&] { Choose(path); }},
+  };
+  for (const auto& [name, reach] : states) {
+    reach();
+    const Snapshot before = State();
+    {
+      ModalScript script(ClickButton(QString::fromUtf8("キャンセル")));
+      Click(IDC_SELECT_FILE);
+      EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(State(), before) << name;
+  }
+}
+
+TEST_F(ViewerOpen, NonexistentNameCreatesAnEmptyFile) {
+  const std::string path = m_dir / "new.bin";
+  Choose(path);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "only the open creates it";
+
+  Tick();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ ffffffff");
+  EXPECT_EQ(Items(), 0);
+  EXPECT_EQ(Address(), "ffffffff");
+  EXPECT_EQ(Chars(), "  ");
+  EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
+}
+
+TEST_F(ViewerOpen, LengthIsTakenOnlyAtTheOpen) {
+  const std::string path = WriteFile(m_dir / "grows", CountingBytes(12345));
+  View(path);
+  WriteFile(path, CountingBytes(20000));
+
+  Click(IDC_NEXT);
+  Click(IDC_NEXT);
+  EXPECT_EQ(m_dlg.m_nPageStart, 10000);
+  EXPECT_EQ(Items(), 2345);
+  Click(IDC_NEXT);
+  EXPECT_EQ(m_dlg.m_nPageStart, 10000) << "15000 is past the length taken at the open";
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3038");
+
+  View(path);
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 4e1f");
+}
+
+struct Step {
+  int nButton;
+  LONGLONG nPageStart;
+  int nItems;
+  const char* pszAddress;
+};
+
+struct PagingCase {
+  const char* name;
+  std::size_t nSize;
+  std::vector<Step> steps;
+};
+
+TEST_F(ViewerOpen, PagingMovesByFiveThousandWithinTheLength) {
+  const PagingCase cases[] = {
+      {"12345 bytes",
+       12345,
+       {{IDC_PREV, 0, 5000, "0"},
+        {IDC_NEXT, 5000, 5000, "1388"},
+        {IDC_NEXT, 10000, 2345, "2710"},
+        {IDC_NEXT, 10000, 2345, "2710"},
+        {IDC_PREV, 5000, 5000, "1388"},
+        {IDC_PREV, 0, 5000, "0"}}},
+      // 10000 <= 10000 reaches the empty page at the end.
+      {"10000 bytes",
+       10000,
+       {{IDC_NEXT, 5000, 5000, "1388"},
+        {IDC_NEXT, 10000, 0, "270f"},
+        {IDC_NEXT, 10000, 0, "270f"},
+        {IDC_PREV, 5000, 5000, "1388"}}},
+      {"empty", 0, {{IDC_NEXT, 0, 0, "ffffffff"}, {IDC_PREV, 0, 0, "ffffffff"}}},
+  };
+  for (const PagingCase& c : cases) {
+    View(WriteFile(m_dir / "file", CountingBytes(c.nSize)));
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      Click(step.nButton);
+      EXPECT_EQ(m_dlg.m_nPageStart, step.nPageStart) << c.name << ", step " << i;
+      EXPECT_EQ(Items(), step.nItems) << c.name << ", step " << i;
+      EXPECT_EQ(Address(), step.pszAddress) << c.name << ", step " << i;
+    }
+  }
+}
+
+TEST_F(ViewerOpen, PagingNearTheEndOfAFileBeyondFourGiB) {
+  constexpr LONGLONG kLength = 4295000000LL + 1234;  // the last page starts at 0x100007fc0
+  const std::string path = m_dir / "sparse";
+  MakeSparse(path, kLength);
+  View(path);
+  ASSERT_EQ(Label(IDC_LAST_ADDRESS), "/ " + Hex(kLength - 1));
+
+  m_dlg.m_nPageStart = 4295000000LL - DUMP_PAGE_SIZE;
+  Click(IDC_NEXT);
+  EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL);
+  EXPECT_EQ(Items(), 1234);
+  EXPECT_EQ(Address(), "100007fc0");
+
+  Click(IDC_NEXT);
+  EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL);
+
+  Click(IDC_PREV);
+  EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL - DUMP_PAGE_SIZE);
+  EXPECT_EQ(Items(), 5000);
+  EXPECT_EQ(Address(), "100006c38");
+}
+
+TEST_F(ViewerOpen, PagingWithNoFileOpenDoesNothing) {
+  // Before any choice.
+  Click(IDC_NEXT);
+  Click(IDC_PREV);
+  EXPECT_EQ(Items(), 0);
+  EXPECT_EQ(Address(), "");
+  EXPECT_EQ(m_dlg.m_nPageStart, 0);
+
+  // A second choice waits for its tick: the old file is closed, its page still shown.
+  View(WriteFile(m_dir / "a", CountingBytes(12345)));
+  Click(IDC_NEXT);
+  Choose(WriteFile(m_dir / "b", CountingBytes(12345)));
+  const Snapshot pending = State();
+  Click(IDC_NEXT);
+  Click(IDC_PREV);
+  EXPECT_EQ(State(), pending);
+}
+
+struct RefusedCase {
+  const char* name;
+  // Makes the path; returns "" with *pSkip set where this machine offers no such path.
+  std::function<std::string(const TempDir&, std::string* pSkip)> make;
+  const char* reason;
+  bool bThroughDialog;  // the file dialog opens a directory instead of returning it
+};
+
+const RefusedCase kRefused[] = {
+    {"Unreadable",
+     [](const TempDir& dir, std::string* pSkip) -> std::string {
+       if (::geteuid() != 0) {
+         const std::string path = WriteFile(dir / "secret", "x");
+         ::chmod(path.c_str(), 0);
+         return path;
+       }
+       // Root reads any file by its mode bits; a write-only kernel setting it cannot.
+       const char* path = "/proc/sys/vm/drop_caches";
+       const int fd = ::open(path, O_RDONLY | O_NONBLOCK);
+       if (fd >= 0 || errno != EACCES) {
+         if (fd >= 0) {
+           ::close(fd);
+         }
+         *pSkip = "running as root, and no file here that root cannot read";
+         return "";
+       }
+       return path;
+     },
+     "Permission denied", true},
+    {"Directory",
+     [](const TempDir& dir, std::string*) -> std::string {
+       std::filesystem::create_directory(dir / "folder");
+       return dir / "folder";
+     },
+     "Is a directory", false},
+    {"Fifo",
+     [](const TempDir& dir, std::string*) -> std::string {
+       const std::string path = dir / "fifo";
+       EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+       return path;
+     },
+     "is a FIFO, not a file", true},
+    {"Socket",
+     [](const TempDir& dir, std::string*) -> std::string {
+       const std::string path = dir / "socket";
+       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un addr{};
+       addr.sun_family = AF_UNIX;
+       std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+       EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+       ::close(fd);  // the socket file stays
+       return path;
+     },
+     "No such device", true},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* pOut) {
+  *pOut << c.name;
+}
+
+class ViewerRefuses : public ViewerOpen, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ViewerRefuses, ReportsOnceAndReturnsToTheNoFileState) {
+  const RefusedCase& c = GetParam();
+  std::string skip;
+  const std::string path = c.make(m_dir, &skip);
+  if (path.empty()) {
+    GTEST_SKIP() << skip;
+  }
+  View(WriteFile(m_dir / "before", CountingBytes(12345)));
+  Click(IDC_NEXT);
+
+  if (c.bThroughDialog) {
+    Choose(path);
+  } else {
+    MakePending(path);
+  }
+  Tick();
+
+  const QStringList texts = m_boxes.Take();
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts.front().contains(QString::fromStdString(path))) << texts.front().toStdString();
+  EXPECT_TRUE(texts.front().contains(QString::fromUtf8(c.reason))) << texts.front().toStdString();
+  ExpectNoFile();
+
+  // Not retried; paging finds nothing to page.
+  Tick();
+  Click(IDC_NEXT);
+  Click(IDC_PREV);
+  EXPECT_EQ(m_boxes.Take(), QStringList{});
+  ExpectNoFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ViewerRefuses, ::testing::ValuesIn(kRefused),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ViewerOpen, EscapeEndsTheWindowInEveryState) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+  const std::vector<std::pair<const char*, std::function<void()>>> states = {
+      {"no file", [] {}},
+      {"pending", [&] { Choose(path); }},
+      {"viewing", [&] { View(path); }},
+      {"pending after a second choice",
+       [&] {
+         View(path);
+         Choose(path);
+       }},
+      {"after a failed open",
+       [&] {
+         std::filesystem::create_directory(m_dir / "folder");
+         MakePending(m_dir / "folder");
+         Tick();
+         EXPECT_EQ(m_boxes.Take().size(), 1);
+       }},
+  };
+  for (const auto& [name, reach] : states) {
+    if (m_dlg.GetSafeHwnd() != nullptr) {
+      m_dlg.DestroyWindow();
+    }
+    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    m_dlg.KillTimer(DUMP_TIMER_ID);
+    reach();
+
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(m_dlg.GetResult(), IDCANCEL) << name;
+    EXPECT_FALSE(m_dlg.m_file.IsOpen()) << name;
+    EXPECT_EQ(m_boxes.Take(), QStringList{}) << name;
+  }
+}
+
+TEST_F(ViewerOpen, EnterEndsTheWindowAndTheFileClosesWithIt) {
+  auto* pDlg = new CDumpDlg;
+  ASSERT_TRUE(pDlg->Create(IDD_DUMP_DIALOG));
+  pDlg->KillTimer(DUMP_TIMER_ID);
+  AfxGetApp()->m_pMainWnd = pDlg;
+  {
+    ModalScript script(ChooseFile(QString::fromStdString(WriteFile(m_dir / "file", CountingBytes(100)))));
+    qobject_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd())->click();
+  }
+  pDlg->SendMessage(WM_TIMER, DUMP_TIMER_ID);
+  ASSERT_TRUE(pDlg->m_file.IsOpen());
+  const int fd = pDlg->m_file.m_hFile;
+
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(pDlg->m_listDump.GetSafeHwnd(), &enter);
+  EXPECT_EQ(pDlg->GetResult(), IDOK);
+
+  AfxGetApp()->m_pMainWnd = &m_dlg;
+  delete pDlg;
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the file is closed with the window object";
+}
+
+TEST_F(ViewerOpen, ViewingChangesNeitherBytesNorTimes) {
+  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+  const timespec times[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  View(path);
+  Click(IDC_NEXT);
+  Click(IDC_NEXT);
+  Click(IDC_PREV);
+  View(path);
+  Key(Qt::Key_Escape);
+
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(ReadFile(path), CountingBytes(12345));
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+}
+
+TEST_F(ViewerOpen, TicksWhileTheDialogIsUpSeeTheOldState) {
+  const std::string first = WriteFile(m_dir / "a", CountingBytes(12345));
+  const std::string second = WriteFile(m_dir / "b", CountingBytes(100));
+  View(first);
+  Click(IDC_NEXT);
+  const Snapshot before = State();
+
+  Snapshot during{};
+  ModalScript script([&](QWidget* pModal) {
+    Tick();
+    during = State();
+    ChooseFile(QString::fromStdString(second))(pModal);
+  });
+  Click(IDC_SELECT_FILE);
+
+  EXPECT_EQ(during, before);
+  EXPECT_EQ(Label(IDC_PATH), second);
+  EXPECT_EQ(m_dlg.m_bLoadDone, 0);
+}
+
+// The whole road as the program runs it: a modal window, its own timer, the file dialog over it.
+TEST(ViewerModal, ChoosesViewsAndEndsOnEscape) {
+  TempDir dir;
+  const std::string path = WriteFile(dir / "file", CountingBytes(12345));
+  CDumpDlg dlg;
+  CWnd* pPreviousMain = AfxGetApp()->m_pMainWnd;
+  AfxGetApp()->m_pMainWnd = &dlg;
+
+  int nItems = -1;
+  QString address;
+  ModalScript script([&](QWidget* pModal) {
+    EXPECT_EQ(pModal, dlg.GetSafeHwnd());
+    {
+      // A script of its own: this answer runs inside the outer script's poll.
+      ModalScript choose(ChooseFile(QString::fromStdString(path)));
+      qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd())->click();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (dlg.m_bLoadDone == 0 && waited.elapsed() < 5000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_NEXT)->GetSafeHwnd())->click();
+    nItems = dlg.m_listDump.GetCount();
+    address = qobject_cast<QLineEdit*>(dlg.m_editAddress.GetSafeHwnd())->text();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dlg.m_listDump.GetSafeHwnd(), &escape);
+  });
+
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(nItems, 5000);
+  EXPECT_EQ(address, "1388");
+  EXPECT_FALSE(dlg.m_file.IsOpen());
+  AfxGetApp()->m_pMainWnd = pPreviousMain;
+}
+
+}  // namespace
