@@ -4,15 +4,18 @@
 //
 // Every figure is the handler plus one pass of the event loop, which lays out and paints what the
 // handler changed. Between iterations the window is left to settle (untimed), so each one starts from
-// a drawn window. Besides the mean, each benchmark reports the median and the slowest iteration
-// (median_ms, max_ms).
+// a drawn window. The bar draws at most once a frame: its last position of a load is drawn in the
+// next frame, after the timed work. Besides the mean, each benchmark reports the median and the slowest
+// iteration (median_ms, max_ms).
 
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
 #include "viewer/DumpDlg.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -32,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,13 +53,38 @@ void Drain() {
   QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Collects one time per iteration for the median and the maximum.
+// Counts the paints of the widgets it watches while it is on, to show that a measure includes the
+// drawing (reported per iteration as list_paints, bar_paints and so on).
+class PaintCounter : public QObject {
+public:
+  void Watch(QWidget* pWidget) {
+    // A list draws its items on its viewport.
+    if (auto* pArea = qobject_cast<QAbstractScrollArea*>(pWidget)) {
+      pWidget = pArea->viewport();
+    }
+    pWidget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override {
+    if (m_bOn && pEvent->type() == QEvent::Paint) {
+      ++m_nPaints;
+    }
+    return false;
+  }
+  bool m_bOn = false;
+  int m_nPaints = 0;
+};
+
+// Collects one time per iteration for the median and the maximum, and counts the paints of the
+// watched widgets during the timed work.
 class Samples {
 public:
   explicit Samples(benchmark::State& state) : m_state(state) {}
   Samples(const Samples&) = delete;
   Samples& operator=(const Samples&) = delete;
   ~Samples() {
+    for (const auto& [name, pCounter] : m_counters) {
+      m_state.counters[name] = benchmark::Counter(pCounter->m_nPaints, benchmark::Counter::kAvgIterations);
+    }
     if (m_ms.empty()) {
       return;
     }
@@ -64,18 +93,32 @@ public:
     m_state.counters["max_ms"] = m_ms.back();
   }
 
+  void Watch(const std::string& name, QWidget* pWidget) {
+    m_counters.emplace_back(name, std::make_unique<PaintCounter>());
+    m_counters.back().second->Watch(pWidget);
+  }
+
   template <typename F>
   void Time(F&& work) {
+    SetCounting(true);
     const auto start = Clock::now();
     work();
     const std::chrono::duration<double> elapsed = Clock::now() - start;
+    SetCounting(false);
     m_state.SetIterationTime(elapsed.count());
     m_ms.push_back(elapsed.count() * 1e3);
   }
 
 private:
+  void SetCounting(bool bOn) {
+    for (const auto& counter : m_counters) {
+      counter.second->m_bOn = bOn;
+    }
+  }
+
   benchmark::State& m_state;
   std::vector<double> m_ms;
+  std::vector<std::pair<std::string, std::unique_ptr<PaintCounter>>> m_counters;
 };
 
 // Waits (bounded) until a window is on the screen, so paints go to a real surface.
@@ -178,6 +221,13 @@ public:
     while (pBar != nullptr && pBar->value() != m_progress.GetPos() && waited.elapsed() < 2000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    // A load follows a click, long after the bar last drew, so its first position draws at once:
+    // wait out more than a frame for the same here.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 25) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     Drain();
   }
 
@@ -219,6 +269,8 @@ void BM_PageLoad(benchmark::State& state) {
   dlg.m_nPageStart = 0;
   {
     Samples samples(state);
+    samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
+    samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
     for (auto _ : state) {
       samples.Time([&] {
         dlg.LoadPage();
@@ -262,6 +314,8 @@ void BM_ReferenceFill(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = Pattern(DUMP_PAGE_SIZE);
   {
     Samples samples(state);
+    samples.Watch("list_paints", pList);
+    samples.Watch("bar_paints", pBar);
     for (auto _ : state) {
       samples.Time([&] {
         pList->clear();
@@ -322,6 +376,8 @@ void BM_Readout(benchmark::State& state) {
   int nSel = 0;
   {
     Samples samples(state);
+    samples.Watch("address_paints", dlg.m_editAddress.GetSafeHwnd());
+    samples.Watch("chars_paints", dlg.m_editChars.GetSafeHwnd());
     for (auto _ : state) {
       nSel = (nSel + 997) % DUMP_PAGE_SIZE;
       dlg.m_listDump.SetCurSel(nSel);
@@ -350,6 +406,8 @@ void PageTurn(benchmark::State& state, LONGLONG nFrom) {
   }
   {
     Samples samples(state);
+    samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
+    samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
     for (auto _ : state) {
       dlg.m_nPageStart = nFrom;
       samples.Time([&] {
@@ -382,6 +440,8 @@ void BM_Open(benchmark::State& state) {
   const CString strPath = file.path.c_str();
   {
     Samples samples(state);
+    samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
+    samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
     for (auto _ : state) {
       // What the choice leaves: the previous file closed, the path recorded, the open pending.
       if (dlg.m_file.IsOpen()) {
