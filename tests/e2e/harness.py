@@ -7,6 +7,7 @@ is bounded.
 """
 
 import os
+import re
 import shutil
 import signal
 import stat
@@ -17,6 +18,8 @@ import time
 import traceback
 
 DEFAULT_TIMEOUT = 20.0
+TRACE = bool(os.environ.get("VEMO_E2E_TRACE"))
+T0 = time.monotonic()
 SCREEN = "1024x768x24"
 
 
@@ -26,7 +29,10 @@ class E2EFailure(AssertionError):
 
 def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.05):
     """Calls probe until it returns something true and returns that; fails after timeout."""
-    deadline = time.monotonic() + timeout
+    started = time.monotonic()
+    deadline = started + timeout
+    if TRACE:
+        print(f"e2e: {started - T0:7.2f} waiting for {what}", file=sys.stderr)
     last_error = None
     while True:
         try:
@@ -194,6 +200,40 @@ class Display:
             os.close(fd)
         return data.decode().strip()
 
+    def map_characters(self, text):
+        """Puts the characters of text that the keyboard lacks on spare keys, before the program
+        starts. xdotool would otherwise remap a key for each such character as it types it, and a
+        program that reads the new map late sees the wrong key."""
+        wanted = sorted({char for char in text if not char.isascii()})
+        if not wanted:
+            return
+        keymap = os.path.join(self.scratch, "keymap.xkb")
+        subprocess.run(["xkbcomp", "-xkb", self.display, keymap], check=True, env=self.env,
+                       timeout=DEFAULT_TIMEOUT, capture_output=True)
+        with open(keymap) as f:
+            lines = f.read().splitlines()
+        defined, used, symbols_end, section = [], set(), None, None
+        for index, line in enumerate(lines):
+            stripped = line.strip()
+            if stripped.startswith("xkb_"):
+                section = stripped.split()[0]
+            elif line.startswith("};"):
+                if section == "xkb_symbols":
+                    symbols_end = index
+                section = None
+            elif section == "xkb_keycodes" and re.match(r"<\w+>\s*=\s*\d+;", stripped):
+                defined.append(stripped.split(">")[0] + ">")
+            elif section == "xkb_symbols" and stripped.startswith("key <"):
+                used.add(stripped.split()[1])
+        spare = [name for name in defined if name not in used]
+        check(symbols_end is not None and len(spare) >= len(wanted), "spare keys for " + text)
+        lines[symbols_end:symbols_end] = [f"    key {name} {{ [ U{ord(char):04X} ] }};"
+                                          for name, char in zip(spare, wanted)]
+        with open(keymap, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        subprocess.run(["xkbcomp", keymap, self.display], check=True, env=self.env,
+                       timeout=DEFAULT_TIMEOUT, capture_output=True)
+
     def written_to_home(self):
         """What appeared in or changed under HOME since the start, less the allowed caches."""
         after = _snapshot(self.home)
@@ -283,7 +323,7 @@ class App:
 
     def other_window(self):
         """The one showing window besides the main window: a dialog or a message box."""
-        others = [w for w in self.windows() if w is not None and w.name != self.title and showing(w)]
+        others = [w for w in self.windows() if w is not None and w != self.window and showing(w)]
         return others[0] if len(others) == 1 else None
 
     def wait_other_window(self, what, timeout=DEFAULT_TIMEOUT):
@@ -312,13 +352,39 @@ class App:
 
     def click(self, accessible):
         x, y = center(accessible)
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # No --sync: it waits for the pointer to move, forever when it is already there.
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
 
+    def type_into(self, box, text, attempts=3):
+        """Types text into the focused box and reads it back; the X keyboard can drop a character
+        that it has to remap, so a wrong result is cleared and typed again."""
+        for _ in range(attempts):
+            self.type(text)
+            try:
+                wait_for("the typed text", lambda: text_of(box) == text, timeout=2.0)
+                return
+            except E2EFailure:
+                print(f"e2e: typed {text!r}, the box shows {text_of(box)!r}; again", file=sys.stderr)
+                self.key("ctrl+a", "BackSpace")
+        raise E2EFailure(f"could not type {text!r}: the box shows {text_of(box)!r}")
+
     def type(self, text):
-        self.xdotool("type", "--delay", "10", "--", text)
+        # Characters that are not on the keyboard map are typed by remapping a spare key for each;
+        # the program has to see each new map before the next key comes, so those go slowly.
+        run = ""
+        for char in text + "\0":
+            if char != "\0" and char.isascii():
+                run += char
+                continue
+            if run:
+                self.xdotool("type", "--delay", "10", "--", run)
+                run = ""
+            if char != "\0":
+                self.xdotool("type", "--", char)
+                time.sleep(0.15)
 
 
 class EventLog:
@@ -489,14 +555,23 @@ class Vemo(App):
                              f"the window shows {self.readout()!r}") from None
 
     def labels(self):
-        return text_of(self.path_label), text_of(self.last_address)
+        """Labels 1000 and 1011: named for what they show, their text is their description."""
+        return self.path_label.description, self.last_address.description
+
+    def wait_labels(self, path, last_address, timeout=DEFAULT_TIMEOUT):
+        try:
+            wait_for(f"the labels {path!r} and {last_address!r}",
+                     lambda: self.labels() == (path, last_address), timeout)
+        except E2EFailure:
+            raise E2EFailure(f"expected the labels {(path, last_address)!r}, "
+                             f"the window shows {self.labels()!r}") from None
 
     def choose(self, path):
         """Clicks the select button, types the path into the file dialog and accepts it."""
         self.click(self.select_button)
         dialog = self.wait_other_window("the file dialog")
-        wait_for("the file dialog's focus", lambda: find_focused(dialog), timeout=5.0)
-        self.type(path)
+        self.type_into(wait_for("the file dialog's focus", lambda: find_focused(dialog), timeout=5.0),
+                       path)
         self.key("Return")
         self.wait_only_main_window()
         return dialog
@@ -506,8 +581,9 @@ class Vemo(App):
             (0, ("", ""), ("", ""), 0)
 
 
-PREV_NAME = "＜"
-NEXT_NAME = "＞"
+# The paging buttons' texts are signs; a screen reader hears what they do.
+PREV_NAME = "Previous page"
+NEXT_NAME = "Next page"
 
 
 def find_focused(root, max_depth=8):

@@ -29,10 +29,10 @@ def test(exe):
         fifo = os.path.join(display.work, "pipe")
         os.mkfifo(fifo)
 
+        display.map_characters(text_path)
         with h.Vemo(display, exe) as app:
             app.choose(text_path)
-            h.wait_for("the labels of the text file",
-                       lambda: app.labels() == (text_path, f"/ {len(SJIS) - 1:x}"))
+            app.wait_labels(text_path, f"/ {len(SJIS) - 1:x}")
             app.wait_readout("0", excerpt_of(SJIS))
             h.check(excerpt_of(SJIS).startswith("  C:\\ﾃﾞｰﾀ\\①"), "the fixture's excerpt")
 
@@ -46,7 +46,7 @@ def test(exe):
 
             # A name where nothing exists: an empty file is made there and shown as empty.
             app.choose(missing)
-            h.wait_for("the empty file's labels", lambda: app.labels() == (missing, "/ ffffffff"))
+            app.wait_labels(missing, "/ ffffffff")
             app.wait_readout("ffffffff", "  ")
             h.check_equal(app.item_count(), 0, "items of the empty file")
             h.check_equal(h.value_of(app.progress), 0, "the progress bar on the empty file")
@@ -61,8 +61,8 @@ def test(exe):
 
             # A pipe is refused at once, reported with its path, and the window returns to empty.
             app.click(app.select_button)
-            app.wait_other_window("the file dialog")
-            app.type(fifo)
+            dialog = app.wait_other_window("the file dialog")
+            app.type_into(h.wait_for("the focus", lambda: h.find_focused(dialog), 5.0), fifo)
             app.key("Return")
             message = app.wait_other_window("the error message")
             texts = [h.text_of(node) for node in all_nodes(message)]

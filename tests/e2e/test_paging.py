@@ -62,7 +62,7 @@ def test(exe):
             app.wait_only_main_window()
 
             app.choose(path)
-            h.wait_for("the path label", lambda: app.labels() == (path, "/ 3038"))
+            app.wait_labels(path, "/ 3038")
             check_page(app, 0, 5000)
 
             # Arrow keys move the selection; the readout follows and a screen reader hears each
