@@ -27,11 +27,12 @@ with h.Display() as display:
         text = "Vemo は、ファイルのバイトを16進ダンプで表示します。\n" \
                "左のリストで選んだバイトから40バイトを、下の欄に文字で示します。\n"
         f.write((text * 40).encode("cp932"))
+    display.map_characters(sample)
     with h.Vemo(display, exe) as app:
         app.choose(sample)
-        h.wait_for("the listed file", lambda: app.labels()[0] == sample)
-        app.key("Right", "Right", "Down", "Down", "Down")
-        app.wait_readout("23")
+        app.wait_readout("0")
+        app.key("Right", "Right", "Right", "Down", "Down")
+        app.wait_readout("32")
         import pyatspi
         box = app.window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["import", "-display", display.display, "-window", "root", "-crop",
