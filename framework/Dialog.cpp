@@ -10,11 +10,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,10 +37,37 @@ QWidget* CreateButton(const AFX_DLGITEM& item, QWidget* pParent) {
   return pButton;
 }
 
+// A text label that shows its whole text. The dialog font's stand-in is wider than the face the
+// templates were laid out for (its digits especially), so a text that would be cut off at the
+// label's edge is drawn narrower instead.
+class CStaticLabel final : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent* pEvent) override {
+    const QRect rcText = contentsRect();
+    const int cxText =
+        std::max(fontMetrics().horizontalAdvance(text()), fontMetrics().boundingRect(text()).width());
+    if (!pixmap().isNull() || cxText <= rcText.width() || rcText.width() <= 0) {
+      QLabel::paintEvent(pEvent);
+      return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.translate(rcText.topLeft());
+    painter.scale(static_cast<double>(rcText.width()) / cxText, 1.0);
+    style()->drawItemText(&painter, QRect(0, 0, cxText, rcText.height()), static_cast<int>(alignment()),
+                          palette(), isEnabled(), text(), foregroundRole());
+  }
+};
+
 QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
-  auto* pLabel = new QLabel(pParent);
+  auto* pLabel = new CStaticLabel(pParent);
   pLabel->setTextFormat(Qt::PlainText);
   pLabel->setContentsMargins(0, 0, 0, 0);
+  // A framed label would otherwise indent its text by half an 'x'.
+  pLabel->setIndent(0);
   if ((item.dwStyle & SS_TYPEMASK) == SS_ICON) {
     pLabel->setAlignment(Qt::AlignCenter);
     if (CWinApp* pApp = AfxGetApp()) {
