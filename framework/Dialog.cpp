@@ -298,29 +298,10 @@ INT_PTR CDialog::DoModal() {
   }
   auto* pDialog = static_cast<AfxDialogWidget*>(m_hWnd);
   pDialog->setWindowModality(Qt::ApplicationModal);
-  // The owner is disabled while the dialog runs and gets its focus back afterwards.
-  QPointer<QWidget> pOwnerWindow = pOwner == nullptr ? nullptr : pOwner->m_hWnd->window();
-  QPointer<QWidget> pOwnerFocus;
-  const bool bDisableOwner = pOwnerWindow != nullptr && pOwnerWindow->isEnabled();
-  if (bDisableOwner) {
-    pOwnerFocus = pOwnerWindow->focusWidget();
-    pOwnerWindow->setEnabled(false);
-    pDialog->setEnabled(true);  // a window of its own, so not disabled with its owner
-  }
-  const LRESULT bFocus = AfxCallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
-  if (m_hWnd == pDialog && !pDialog->IsEnded()) {
-    pDialog->show();
-    // Once shown its frame is known, and the frame is what is centred.
-    CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
-    if (bFocus) {
-      FocusFirstTabStop(pDialog);
-    }
-    pDialog->exec();
-  }
-  if (bDisableOwner && pOwnerWindow != nullptr) {
-    pOwnerWindow->setEnabled(true);
-    if (pOwnerFocus != nullptr) {
-      pOwnerFocus->setFocus(Qt::ActiveWindowFocusReason);
+  {
+    const AfxModalOwner owner(pOwner == nullptr ? nullptr : pOwner->m_hWnd, pDialog);
+    if (InitAndShow(pOwner)) {
+      pDialog->exec();
     }
   }
   DestroyWindow();
@@ -334,15 +315,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   if (!CreateFromTemplate(pParentWnd)) {
     return FALSE;
   }
-  auto* pDialog = static_cast<AfxDialogWidget*>(m_hWnd);
-  const LRESULT bFocus = AfxCallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
-  if (m_hWnd == pDialog && !pDialog->IsEnded()) {
-    pDialog->show();
-    CentreWindow(pDialog, pParentWnd == nullptr ? nullptr : pParentWnd->m_hWnd);
-    if (bFocus) {
-      FocusFirstTabStop(pDialog);
-    }
-  }
+  InitAndShow(pParentWnd);
   return TRUE;
 }
 
@@ -375,4 +348,41 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
   EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::InitAndShow(CWnd* pOwner) {
+  auto* pDialog = static_cast<AfxDialogWidget*>(m_hWnd);
+  const LRESULT bFocus = AfxCallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
+  // OnInitDialog may have ended the dialog already; then it is never shown.
+  if (m_hWnd != pDialog || pDialog->IsEnded()) {
+    return FALSE;
+  }
+  pDialog->show();
+  // Once shown its frame is known, and the frame is what is centred.
+  CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  if (bFocus) {
+    FocusFirstTabStop(pDialog);
+  }
+  return TRUE;
+}
+
+AfxModalOwner::AfxModalOwner(QWidget* pOwner, QWidget* pDialog) {
+  QWidget* pWindow = pOwner == nullptr ? nullptr : pOwner->window();
+  if (pWindow == nullptr || !pWindow->isEnabled()) {
+    return;
+  }
+  m_pWindow = pWindow;
+  m_pFocus = pWindow->focusWidget();
+  pWindow->setEnabled(false);
+  pDialog->setEnabled(true);
+}
+
+AfxModalOwner::~AfxModalOwner() {
+  if (m_pWindow == nullptr) {
+    return;
+  }
+  m_pWindow->setEnabled(true);
+  if (m_pFocus != nullptr) {
+    m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }

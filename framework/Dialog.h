@@ -31,6 +31,8 @@ protected:
 
 private:
   BOOL CreateFromTemplate(CWnd* pOwner);
+  // Runs OnInitDialog, then shows, centres and focuses the dialog unless it has ended already.
+  BOOL InitAndShow(CWnd* pOwner);
 
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;

@@ -97,22 +97,10 @@ INT_PTR CFileDialog::DoModal() {
     dlg.selectFile(AfxToQString(m_strFileName));
   }
 
-  // As with the layer's other modal dialogs, the owner is disabled while the dialog runs and gets
-  // its focus back afterwards.
-  QPointer<QWidget> pOwnerWindow = pOwnerWidget != nullptr ? pOwnerWidget->window() : nullptr;
-  QPointer<QWidget> pOwnerFocus;
-  const bool bDisableOwner = pOwnerWindow != nullptr && pOwnerWindow->isEnabled();
-  if (bDisableOwner) {
-    pOwnerFocus = pOwnerWindow->focusWidget();
-    pOwnerWindow->setEnabled(false);
-    dlg.setEnabled(true);  // a window of its own, so not disabled with its owner
-  }
-  const int nResult = dlg.exec();
-  if (bDisableOwner && pOwnerWindow != nullptr) {
-    pOwnerWindow->setEnabled(true);
-    if (pOwnerFocus != nullptr) {
-      pOwnerFocus->setFocus(Qt::ActiveWindowFocusReason);
-    }
+  int nResult = QDialog::Rejected;
+  {
+    const AfxModalOwner owner(pOwnerWidget, &dlg);
+    nResult = dlg.exec();
   }
 
   if (nResult != QDialog::Accepted) {

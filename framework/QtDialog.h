@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 
 #include <functional>
 
@@ -27,6 +28,20 @@ void AfxRecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
 void AfxInstallFontSubstitutes();
 // The dialogs' usual font, for windows that have no template (message boxes).
 [[nodiscard]] QFont AfxDefaultDialogFont();
+
+// For the length of a modal run: the owner's window is disabled, and afterwards enabled again with
+// its focus where it was. The dialog itself, a window of its own, stays enabled.
+class AfxModalOwner {
+public:
+  AfxModalOwner(QWidget* pOwner, QWidget* pDialog);
+  AfxModalOwner(const AfxModalOwner&) = delete;
+  AfxModalOwner& operator=(const AfxModalOwner&) = delete;
+  ~AfxModalOwner();
+
+private:
+  QPointer<QWidget> m_pWindow;
+  QPointer<QWidget> m_pFocus;
+};
 
 // A dialog's widget. It never closes itself: the keyboard, the close box and the toolkit's accept
 // and reject become the dialog's commands, and only EndDialog ends it.
