@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QPointer>
 #include <QStringList>
 
 namespace {
