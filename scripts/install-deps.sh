@@ -9,7 +9,7 @@ packages=(
   # run: the dialog font's stand-in, Qt's X11 platform plugin and Japanese texts
   fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n
   # tests: a virtual X display, input from outside, the accessibility bus, screenshots
-  xvfb xauth xdotool dbus at-spi2-core python3-pyatspi x11-apps imagemagick
+  xvfb xauth xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi x11-apps imagemagick
   # packaging and desktop metadata checks
   dpkg-dev file desktop-file-utils appstream
 )

@@ -47,6 +47,14 @@ def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
+def _die_with_parent():
+    """Run in each child before it starts: the kernel ends it if this test process dies, even by
+    SIGKILL, so a killed test leaves no display or bus behind."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def _descendants(pid):
     """Process ids of pid's children, grandchildren and so on, from /proc."""
     children = {}
@@ -136,7 +144,8 @@ class Display:
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp",
              "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
         os.close(write_fd)
         number = self._read_line(read_fd, "Xvfb's display number")
         self.display = f":{number}"
@@ -146,7 +155,7 @@ class Display:
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_fd}",
              f"--address=unix:dir={self.runtime}"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env=self._base_env())
+            env=self._base_env(), preexec_fn=_die_with_parent)
         os.close(write_fd)
         self.bus_address = self._read_line(read_fd, "the session bus address")
 
@@ -273,7 +282,8 @@ class App:
         env.update(self.extra_env)
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen([self.exe, *self.args], env=env, cwd=self.display.work,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        preexec_fn=_die_with_parent)
         try:
             import pyatspi  # noqa: F401 (after the Display set the environment)
             self.window = wait_for("the main window", lambda: self.find_window(self.title))
@@ -282,7 +292,9 @@ class App:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None and os.path.exists(self.log_path):
+            print(f"e2e: the program's output:\n{self.output()}", file=sys.stderr)
         self.close()
 
     def close(self):
@@ -503,6 +515,11 @@ def main(test):
         sys.exit(2)
     exe = os.path.abspath(sys.argv[1])
     started = time.monotonic()
+
+    def interrupted(number, frame):
+        raise E2EFailure(f"stopped by signal {number}")
+    # A test runner that gives up sends SIGTERM: unwind, so everything started is stopped.
+    signal.signal(signal.SIGTERM, interrupted)
     try:
         test(exe)
     except Exception:
