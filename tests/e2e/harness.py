@@ -163,8 +163,6 @@ class Display:
         self.env.update({
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-            "NO_AT_BRIDGE": "0",
         })
         # The accessibility library reads these when it first connects, so they must be this
         # process's own before pyatspi is imported.
@@ -250,11 +248,6 @@ class Display:
         return [path for path in changed
                 if not any(path == allowed or path.startswith(allowed + "/") or
                            allowed.startswith(path + "/") for allowed in ALLOWED_IN_HOME)]
-
-    def screenshot(self, path):
-        """The whole screen as PNG (ImageMagick's import)."""
-        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
-                       timeout=DEFAULT_TIMEOUT, env=self.env)
 
     def close(self):
         _stop(self.bus, "dbus-daemon")
@@ -344,12 +337,6 @@ class App:
     def wait_only_main_window(self, timeout=DEFAULT_TIMEOUT):
         wait_for("the main window alone", lambda: self.other_window() is None and
                  self.find_window(self.title), timeout)
-
-    def wait_window(self, name, timeout=DEFAULT_TIMEOUT):
-        return wait_for(f"window {name!r}", lambda: self.find_window(name), timeout)
-
-    def wait_window_gone(self, name, timeout=DEFAULT_TIMEOUT):
-        wait_for(f"window {name!r} to close", lambda: self.find_window(name) is None, timeout)
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
