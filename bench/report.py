@@ -87,10 +87,10 @@ def main():
     rows.append(("Formatting 5000 items (floor)", f"{med(xcb, 'FormatItems'):.3f} ms", "", "", ""))
     readout = med(xcb, "Readout")
     rows.append(("Readout (Xvfb)", f"{readout:.3f} ms", "", "<= 1 ms", verdict(readout <= 1)))
-    turn_start, turn_end = med(xcb, "PageTurnAtStart"), med(xcb, "PageTurnNearEnd")
+    turn_start, turn_end = xcb["PageTurn"]["start_median_ms"], xcb["PageTurn"]["end_median_ms"]
     rows.append(("Page turn at start of 5 GiB (Xvfb)", f"{turn_start:.2f} ms", "", "", ""))
     rows.append(("Page turn near end of 5 GiB (Xvfb)", f"{turn_end:.2f} ms",
-                 f"{turn_end / turn_start:.2f}x the one at start", "within 10%",
+                 f"{turn_end / turn_start:.2f}x the one at start, taking turns", "within 10%",
                  verdict(abs(turn_end / turn_start - 1) <= 0.10)))
     rows.append(("Open to page 0 read out (Xvfb)", f"{med(xcb, 'Open'):.2f} ms", "", "", ""))
     start_v, starts_v = start_ms(run_dir, "vemo")
@@ -125,8 +125,11 @@ def main():
     print("|---|---|---|---|---|---|")
     for name, b in xcb.items():
         o = off[name]
-        print(f"| {name} | {b['median_ms']:.3f} | {b['max_ms']:.3f} | {o['median_ms']:.3f} | "
-              f"{o['max_ms']:.3f} | {b['iterations']} / {o['iterations']} |")
+        for prefix in ("start_", "end_") if name == "PageTurn" else ("",):
+            label = f"{name} ({prefix[:-1]})" if prefix else name
+            print(f"| {label} | {b[prefix + 'median_ms']:.3f} | {b[prefix + 'max_ms']:.3f} | "
+                  f"{o[prefix + 'median_ms']:.3f} | {o[prefix + 'max_ms']:.3f} | "
+                  f"{b['iterations']} / {o['iterations']} |")
     print()
     print("Start to window, every run (ms): vemo " + " ".join(f"{v:.0f}" for v in starts_v)
           + "; minimal " + " ".join(f"{v:.0f}" for v in starts_m))

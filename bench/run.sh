@@ -34,7 +34,7 @@ fi
 
 if [ "$mode" = inner ]; then
   # Inside the session bus, with DISPLAY and RUN_DIR set by the outer run.
-  min_time="${BENCH_MIN_TIME:-3}"
+  min_time="${BENCH_MIN_TIME:-1}"
   starts="${BENCH_STARTS:-15}"
   memory_runs="${BENCH_MEMORY_RUNS:-3}"
 

@@ -75,22 +75,25 @@ public:
 };
 
 // Collects one time per iteration for the median and the maximum, and counts the paints of the
-// watched widgets during the timed work.
+// watched widgets during the timed work. Its counters are named with the prefix; a series with a
+// prefix leaves the iteration's time to the caller, who may time more than one series in it.
 class Samples {
 public:
-  explicit Samples(benchmark::State& state) : m_state(state) {}
+  explicit Samples(benchmark::State& state, std::string prefix = {})
+      : m_state(state), m_prefix(std::move(prefix)) {}
   Samples(const Samples&) = delete;
   Samples& operator=(const Samples&) = delete;
   ~Samples() {
     for (const auto& [name, pCounter] : m_counters) {
-      m_state.counters[name] = benchmark::Counter(pCounter->m_nPaints, benchmark::Counter::kAvgIterations);
+      m_state.counters[m_prefix + name] =
+          benchmark::Counter(pCounter->m_nPaints, benchmark::Counter::kAvgIterations);
     }
     if (m_ms.empty()) {
       return;
     }
     std::sort(m_ms.begin(), m_ms.end());
-    m_state.counters["median_ms"] = m_ms[m_ms.size() / 2];
-    m_state.counters["max_ms"] = m_ms.back();
+    m_state.counters[m_prefix + "median_ms"] = m_ms[m_ms.size() / 2];
+    m_state.counters[m_prefix + "max_ms"] = m_ms.back();
   }
 
   void Watch(const std::string& name, QWidget* pWidget) {
@@ -98,15 +101,19 @@ public:
     m_counters.back().second->Watch(pWidget);
   }
 
+  // Returns the time taken, in seconds.
   template <typename F>
-  void Time(F&& work) {
+  double Time(F&& work) {
     SetCounting(true);
     const auto start = Clock::now();
     work();
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     SetCounting(false);
-    m_state.SetIterationTime(elapsed.count());
+    if (m_prefix.empty()) {
+      m_state.SetIterationTime(elapsed.count());
+    }
     m_ms.push_back(elapsed.count() * 1e3);
+    return elapsed.count();
   }
 
 private:
@@ -117,6 +124,7 @@ private:
   }
 
   benchmark::State& m_state;
+  std::string m_prefix;
   std::vector<double> m_ms;
   std::vector<std::pair<std::string, std::unique_ptr<PaintCounter>>> m_counters;
 };
@@ -395,8 +403,10 @@ void BM_Readout(benchmark::State& state) {
   }
 }
 
-// "＞" from the page at nFrom of a sparse 5 GiB file; both pages hold the same bytes.
-void PageTurn(benchmark::State& state, LONGLONG nFrom) {
+// "＞" from the page at the start and from the page near the end of a sparse 5 GiB file, taking
+// turns, so that both see the same machine; both pages hold the same bytes. The iteration's time is
+// the two turns together; start_median_ms and end_median_ms compare them.
+void BM_PageTurn(benchmark::State& state) {
   ScratchDir dir;
   const std::string path = dir / "huge";
   BenchDlg dlg;
@@ -404,29 +414,35 @@ void PageTurn(benchmark::State& state, LONGLONG nFrom) {
     state.SkipWithError("cannot make or open the sparse 5 GiB file");
     return;
   }
+  bool ok = true;
   {
-    Samples samples(state);
-    samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
-    samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+    Samples atStart(state, "start_");
+    Samples nearEnd(state, "end_");
+    for (Samples* pSamples : {&atStart, &nearEnd}) {
+      pSamples->Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
+      pSamples->Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+    }
+    const auto turn = [&] {
+      dlg.OnNextPage();
+      Drain();
+    };
     for (auto _ : state) {
-      dlg.m_nPageStart = nFrom;
-      samples.Time([&] {
-        dlg.OnNextPage();
-        Drain();
-      });
+      dlg.m_nPageStart = 0;
+      double seconds = atStart.Time(turn);
       dlg.Settle();
+      ok = ok && ShowsFullPage(state, dlg, DUMP_PAGE_SIZE);
+      dlg.m_nPageStart = kHugeNearEnd;
+      seconds += nearEnd.Time(turn);
+      dlg.Settle();
+      ok = ok && ShowsFullPage(state, dlg, kHugeNearEnd + DUMP_PAGE_SIZE);
+      state.SetIterationTime(seconds);
+      if (!ok) {
+        break;
+      }
     }
   }
-  // Close before the directory goes, so the space is given back at once.
-  ShowsFullPage(state, dlg, nFrom + DUMP_PAGE_SIZE);
+  // Closed before the directory goes, so the space is given back at once.
   dlg.m_file.Close();
-}
-
-void BM_PageTurnAtStart(benchmark::State& state) {
-  PageTurn(state, 0);
-}
-void BM_PageTurnNearEnd(benchmark::State& state) {
-  PageTurn(state, kHugeNearEnd);
 }
 
 // From the tick that takes up a chosen file to its page 0 listed and read out.
@@ -465,8 +481,7 @@ BENCHMARK(BM_FormatItems)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceFill)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Readout)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageTurnAtStart)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageTurnNearEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
