@@ -49,6 +49,11 @@ def test(exe):
             for role, name in (("push button", "ﾍﾙﾌﾟ"), ("label", "Address --"),
                                ("label", "Character --"), ("label", "00"), ("label", "0f")):
                 h.require(window, role, name)
+            import pyatspi
+            for index in range(window.childCount):
+                control = window.getChildAtIndex(index)
+                if h.showing(control) and control.getState().contains(pyatspi.STATE_FOCUSABLE):
+                    h.check(control.name.strip(), f"the {control.getRoleName()} at {index} has a name")
             hidden = h.find(window, "push button", "Button2")
             h.check(hidden is None or not h.showing(hidden), "the hidden cancel button is not shown")
 
