@@ -64,6 +64,14 @@ def start_ms(run_dir, name):
     return statistics.median(values), values
 
 
+def paints(result, prefix):
+    """The widgets painted per iteration inside the timed work, as "list 1, bar 1"."""
+    found = [f"{k[len(prefix):-len('_paints')]} {result[k]:.2g}" for k in sorted(result)
+             if k.startswith(prefix) and k.endswith("_paints")
+             and (prefix or not k.startswith(("start_", "end_")))]
+    return ", ".join(found) or "-"
+
+
 def verdict(ok):
     return "met" if ok else "NOT MET"
 
@@ -121,15 +129,16 @@ def main():
     print()
     print("Every in-process benchmark (ms per iteration):")
     print()
-    print("| Benchmark | Xvfb median | Xvfb max | offscreen median | offscreen max | iterations |")
-    print("|---|---|---|---|---|---|")
+    print("| Benchmark | Xvfb median | Xvfb max | offscreen median | offscreen max | iterations | "
+          "paints in the timed work, Xvfb |")
+    print("|---|---|---|---|---|---|---|")
     for name, b in xcb.items():
         o = off[name]
         for prefix in ("start_", "end_") if name == "PageTurn" else ("",):
             label = f"{name} ({prefix[:-1]})" if prefix else name
             print(f"| {label} | {b[prefix + 'median_ms']:.3f} | {b[prefix + 'max_ms']:.3f} | "
                   f"{o[prefix + 'median_ms']:.3f} | {o[prefix + 'max_ms']:.3f} | "
-                  f"{b['iterations']} / {o['iterations']} |")
+                  f"{b['iterations']} / {o['iterations']} | {paints(b, prefix)} |")
     print()
     print("Start to window, every run (ms): vemo " + " ".join(f"{v:.0f}" for v in starts_v)
           + "; minimal " + " ".join(f"{v:.0f}" for v in starts_m))

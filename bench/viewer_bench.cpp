@@ -130,7 +130,7 @@ private:
 };
 
 // Waits (bounded) until a window is on the screen, so paints go to a real surface.
-void WaitExposed(QWidget* pWidget) {
+bool WaitExposed(QWidget* pWidget) {
   QElapsedTimer waited;
   waited.start();
   while ((pWidget->windowHandle() == nullptr || !pWidget->windowHandle()->isExposed()) &&
@@ -138,6 +138,7 @@ void WaitExposed(QWidget* pWidget) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   Drain();
+  return pWidget->windowHandle() != nullptr && pWidget->windowHandle()->isExposed();
 }
 
 // A directory of its own under the temporary directory, removed with its files.
@@ -196,7 +197,7 @@ public:
     m_bCreated = Create(IDD_DUMP_DIALOG) != FALSE;
     if (m_bCreated) {
       KillTimer(DUMP_TIMER_ID);
-      WaitExposed(m_hWnd);
+      m_bReady = WaitExposed(m_hWnd);
     }
   }
   BenchDlg(const BenchDlg&) = delete;
@@ -245,6 +246,7 @@ public:
   }
 
   bool m_bCreated = false;
+  bool m_bReady = false;  // created and on the screen
 };
 
 // Checks that the window shows a full page starting at nPageStart, or fails the benchmark.
@@ -270,7 +272,7 @@ struct PageFile {
 void BM_PageLoad(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
-  if (!file.ok || !dlg.m_bCreated || !dlg.Open(file.path)) {
+  if (!file.ok || !dlg.m_bReady || !dlg.Open(file.path)) {
     state.SkipWithError("cannot open the page file in the window");
     return;
   }
@@ -298,7 +300,7 @@ void BM_ReferenceFill(benchmark::State& state) {
   QRect barRect;
   {
     BenchDlg dlg;
-    if (!dlg.m_bCreated) {
+    if (!dlg.m_bReady) {
       state.SkipWithError("cannot create the main window");
       return;
     }
@@ -317,7 +319,10 @@ void BM_ReferenceFill(benchmark::State& state) {
   pBar->setGeometry(barRect);
   pBar->setRange(0, 100);
   window.show();
-  WaitExposed(&window);
+  if (!WaitExposed(&window)) {
+    state.SkipWithError("the reference window does not come on the screen");
+    return;
+  }
 
   const std::vector<std::uint8_t> bytes = Pattern(DUMP_PAGE_SIZE);
   {
@@ -374,7 +379,7 @@ void BM_FormatItems(benchmark::State& state) {
 void BM_Readout(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
-  if (!file.ok || !dlg.m_bCreated || !dlg.Open(file.path)) {
+  if (!file.ok || !dlg.m_bReady || !dlg.Open(file.path)) {
     state.SkipWithError("cannot open the page file in the window");
     return;
   }
@@ -410,7 +415,7 @@ void BM_PageTurn(benchmark::State& state) {
   ScratchDir dir;
   const std::string path = dir / "huge";
   BenchDlg dlg;
-  if (!MakeFile(path, kHugeLength, {0, kHugeNearEnd}) || !dlg.m_bCreated || !dlg.Open(path)) {
+  if (!MakeFile(path, kHugeLength, {0, kHugeNearEnd}) || !dlg.m_bReady || !dlg.Open(path)) {
     state.SkipWithError("cannot make or open the sparse 5 GiB file");
     return;
   }
@@ -449,7 +454,7 @@ void BM_PageTurn(benchmark::State& state) {
 void BM_Open(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
-  if (!file.ok || !dlg.m_bCreated) {
+  if (!file.ok || !dlg.m_bReady) {
     state.SkipWithError("cannot make the page file or the window");
     return;
   }
@@ -475,6 +480,19 @@ void BM_Open(benchmark::State& state) {
   ShowsFullPage(state, dlg, 0);
 }
 
+// The console's report, remembering whether any benchmark failed, so that the run's exit code says so.
+class FailureNotingReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      m_bFailed = m_bFailed || run.error_occurred;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  bool m_bFailed = false;
+};
+
 }  // namespace
 
 BENCHMARK(BM_FormatItems)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -491,8 +509,9 @@ int main(int argc, char** argv) {
   }
   AfxWinInit(argc, argv);
   benchmark::AddCustomContext("qt_platform", QGuiApplication::platformName().toStdString());
-  benchmark::RunSpecifiedBenchmarks();
+  FailureNotingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   AfxWinTerm();
-  return 0;
+  return reporter.m_bFailed ? 1 : 0;
 }
