@@ -66,7 +66,7 @@ def start_ms(run_dir, name):
 
 def paints(result, prefix):
     """The widgets painted per iteration inside the timed work, as "list 1, bar 1"."""
-    found = [f"{k[len(prefix):-len('_paints')]} {result[k]:.2g}" for k in sorted(result)
+    found = [f"{k[len(prefix):-len('_paints')]} {result[k]:.3g}" for k in sorted(result)
              if k.startswith(prefix) and k.endswith("_paints")
              and (prefix or not k.startswith(("start_", "end_")))]
     return ", ".join(found) or "-"
