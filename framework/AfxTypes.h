@@ -44,9 +44,15 @@ struct RECT {
 };
 using LPRECT = RECT*;
 
-inline constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-inline constexpr WPARAM MAKEWPARAM(UINT lo, UINT hi) { return (static_cast<WPARAM>(hi & 0xFFFF) << 16) | (lo & 0xFFFF); }
+inline constexpr WORD LOWORD(std::uintptr_t v) {
+  return static_cast<WORD>(v & 0xFFFF);
+}
+inline constexpr WORD HIWORD(std::uintptr_t v) {
+  return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+inline constexpr WPARAM MAKEWPARAM(UINT lo, UINT hi) {
+  return (static_cast<WPARAM>(hi & 0xFFFF) << 16) | (lo & 0xFFFF);
+}
 
 // Window messages
 inline constexpr UINT WM_DESTROY = 0x0002;
