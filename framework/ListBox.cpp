@@ -1,39 +1,31 @@
 #include "ListBox.h"
 
 #include "QtListBox.h"
-
-namespace {
-
-AfxListBox* ListOf(HWND hWnd) {
-  auto* pList = qobject_cast<AfxListBox*>(hWnd);
-  ASSERT(pList != nullptr);
-  return pList;
-}
-
-}  // namespace
+#include "QtWindow.h"
 
 void CListBox::ResetContent() {
-  ListOf(m_hWnd)->ResetContent();
+  AfxControlWidget<AfxListBox>(m_hWnd)->ResetContent();
 }
 
 int CListBox::AddString(LPCTSTR lpszItem) {
-  return ListOf(m_hWnd)->Model().Append(lpszItem != nullptr ? std::string(lpszItem) : std::string());
+  return AfxControlWidget<AfxListBox>(m_hWnd)->Model().Append(lpszItem != nullptr ? std::string(lpszItem)
+                                                                                  : std::string());
 }
 
 int CListBox::SetCurSel(int nSelect) {
-  return ListOf(m_hWnd)->SetCurSel(nSelect);
+  return AfxControlWidget<AfxListBox>(m_hWnd)->SetCurSel(nSelect);
 }
 
 int CListBox::GetCurSel() const {
-  return ListOf(m_hWnd)->GetCurSel();
+  return AfxControlWidget<AfxListBox>(m_hWnd)->GetCurSel();
 }
 
 int CListBox::GetCount() const {
-  return ListOf(m_hWnd)->Model().GetCount();
+  return AfxControlWidget<AfxListBox>(m_hWnd)->Model().GetCount();
 }
 
 CString CListBox::GetText(int nIndex) const {
-  const AfxListModel& model = ListOf(m_hWnd)->Model();
+  const AfxListModel& model = AfxControlWidget<AfxListBox>(m_hWnd)->Model();
   if (nIndex < 0 || nIndex >= model.GetCount()) {
     return {};
   }
@@ -41,5 +33,5 @@ CString CListBox::GetText(int nIndex) const {
 }
 
 void CListBox::SetColumnWidth(int cxWidth) {
-  ListOf(m_hWnd)->SetColumnWidth(cxWidth);
+  AfxControlWidget<AfxListBox>(m_hWnd)->SetColumnWidth(cxWidth);
 }

@@ -29,6 +29,15 @@ struct AfxBaseUnits {
 [[nodiscard]] DWORD AfxGetWindowStyle(const QWidget* pWidget);
 [[nodiscard]] UINT AfxGetCodePage(const QWidget* pWidget);
 
+// The layer's widget behind a control object; a control bound to another kind of window is a
+// programmer error.
+template <class TWidget>
+[[nodiscard]] TWidget* AfxControlWidget(HWND hWnd) {
+  auto* pWidget = qobject_cast<TWidget*>(hWnd);
+  ASSERT(pWidget != nullptr);
+  return pWidget;
+}
+
 // Sends WM_COMMAND with the control's id and nCode to the window object of its parent.
 void AfxNotifyParent(QWidget* pControl, UINT nCode);
 
