@@ -5,9 +5,12 @@
 CDumpApp theApp;
 
 BEGIN_MESSAGE_MAP(CDumpApp, CWinApp)
-OnCommand(ID_HELP_FINDER, &CDumpApp::OnHelpFinder), END_MESSAGE_MAP()
+  // clang-format off
+  OnCommand(ID_HELP_FINDER, &CDumpApp::OnHelpFinder),
+  // clang-format on
+END_MESSAGE_MAP()
 
-                                                        BOOL CDumpApp::InitInstance() {
+BOOL CDumpApp::InitInstance() {
   Enable3dControls();
 
   CDumpDlg dlg;

@@ -18,3 +18,15 @@ endif()
 
 add_library(vemo_options INTERFACE)
 target_link_libraries(vemo_options INTERFACE vemo_warnings vemo_sanitizers)
+
+# vemo_export_folder(<folder> <var>): sets <var> to an include root that holds only the current
+# source folder, under its own name, so that a target exporting it lets others write
+# #include "<folder>/X.h" for its headers and for no other folder's.
+function(vemo_export_folder folder var)
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${var} ${root} PARENT_SCOPE)
+endfunction()

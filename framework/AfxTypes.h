@@ -26,15 +26,18 @@ using LRESULT = std::intptr_t;
 using LPCTSTR = const char*;
 using LPTSTR = char*;
 
-// A window is its toolkit widget; the layer never hands out ownership through it.
+// Handles are the toolkit port's own objects, declared here only by name: a window is its widget
+// (a QWidget*, as in other toolkit ports), an icon and a paint context are structures of the port.
+// The layer never hands out ownership through a handle.
+namespace qtport {
+struct IconData;
+struct PaintContext;
+}  // namespace qtport
+
 using HWND = QWidget*;
-
-struct AfxIconData;
-using HICON = const AfxIconData*;
+using HICON = const qtport::IconData*;
 using HCURSOR = HICON;
-
-struct AfxPaintContext;
-using HDC = AfxPaintContext*;
+using HDC = qtport::PaintContext*;
 
 struct RECT {
   LONG left;

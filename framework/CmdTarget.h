@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MsgMap.h"
+#include "framework/MsgMap.h"
 
 // The root of everything that handles messages: it owns the lookup in the chained message maps.
 class CCmdTarget {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataExchange.h"
-#include "Wnd.h"
+#include "framework/DataExchange.h"
+#include "framework/Wnd.h"
 
 // A dialog built from a template of the resources.
 class CDialog : public CWnd {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "String.h"
+#include "framework/String.h"
 
 // Errors the framework raises. They travel as exceptions out of the handler that met them and are
 // shown in a message box where the layer dispatches window messages.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exception.h"
-#include "String.h"
+#include "framework/Exception.h"
+#include "framework/String.h"
 
 // A file opened for reading. Offsets and lengths are 64-bit, so files of any size are reachable.
 // The layer offers no way to write: the program only reads.

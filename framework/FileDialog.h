@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AfxTypes.h"
-#include "String.h"
+#include "framework/AfxTypes.h"
+#include "framework/String.h"
 
 class CWnd;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wnd.h"
+#include "framework/Wnd.h"
 
 // A list of texts. Setting the selection from code sends no notification; a user's click, arrow
 // key or typing sends LBN_SELCHANGE to the parent when the list has LBS_NOTIFY.

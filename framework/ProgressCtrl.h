@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wnd.h"
+#include "framework/Wnd.h"
 
 // A plain bar on the range 0 to 100. It is drawn as it moves, also while a long handler runs.
 class CProgressCtrl : public CWnd {

@@ -1,4 +1,4 @@
-#include "Runtime.h"
+#include "framework/Runtime.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AfxTypes.h"
+#include "framework/AfxTypes.h"
 
 // The run-time library's number-to-text conversions. For any radix but 10 a negative value is
 // written as its two's-complement pattern of the type's width, so _itoa(-1, buf, 16) is "ffffffff".

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CmdTarget.h"
-#include "String.h"
+#include "framework/CmdTarget.h"
+#include "framework/String.h"
 
 class CWnd;
 

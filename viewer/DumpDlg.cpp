@@ -36,15 +36,20 @@ void CDumpDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BEGIN_MESSAGE_MAP(CDumpDlg, CDialog)
-OnMessage<WM_SYSCOMMAND>(&CDumpDlg::OnSysCommand), OnMessage<WM_DESTROY>(&CDumpDlg::OnDestroy),
-    OnMessage<WM_PAINT>(&CDumpDlg::OnPaint), OnMessage<WM_QUERYDRAGICON>(&CDumpDlg::OnQueryDragIcon),
-    OnCommand(LBN_SELCHANGE, IDC_DUMP, &CDumpDlg::OnSelchangeDump), OnMessage<WM_TIMER>(&CDumpDlg::OnTimer),
-    OnCommand(BN_CLICKED, IDC_PREV, &CDumpDlg::OnPrevPage),
-    OnCommand(BN_CLICKED, IDC_NEXT, &CDumpDlg::OnNextPage),
-    OnCommand(BN_CLICKED, IDC_SELECT_FILE, &CDumpDlg::OnSelectFile),
-    END_MESSAGE_MAP()
+  // clang-format off
+  OnMessage<WM_SYSCOMMAND>(&CDumpDlg::OnSysCommand),
+  OnMessage<WM_DESTROY>(&CDumpDlg::OnDestroy),
+  OnMessage<WM_PAINT>(&CDumpDlg::OnPaint),
+  OnMessage<WM_QUERYDRAGICON>(&CDumpDlg::OnQueryDragIcon),
+  OnCommand(LBN_SELCHANGE, IDC_DUMP, &CDumpDlg::OnSelchangeDump),
+  OnMessage<WM_TIMER>(&CDumpDlg::OnTimer),
+  OnCommand(BN_CLICKED, IDC_PREV, &CDumpDlg::OnPrevPage),
+  OnCommand(BN_CLICKED, IDC_NEXT, &CDumpDlg::OnNextPage),
+  OnCommand(BN_CLICKED, IDC_SELECT_FILE, &CDumpDlg::OnSelectFile),
+  // clang-format on
+END_MESSAGE_MAP()
 
-        BOOL CDumpDlg::OnInitDialog() {
+BOOL CDumpDlg::OnInitDialog() {
   CDialog::OnInitDialog();
 
   CMenu* pSysMenu = GetSystemMenu(FALSE);

@@ -1,0 +1,278 @@
+#include "framework/Dialog.h"
+
+#include "framework/WinApp.h"
+#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Icon.h"
+#include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QWidget* CreateButton(const AFX_DLGITEM& item, QWidget* pParent) {
+  auto* pButton = new QPushButton(qtport::ToQString(item.lpszText, item.nCodePage), pParent);
+  // The dialog decides what Enter does; a button never becomes the default by taking the focus.
+  pButton->setAutoDefault(false);
+  pButton->setDefault((item.dwStyle & 0xF) == BS_DEFPUSHBUTTON);
+  pButton->setAccessibleName(pButton->text().remove(QLatin1Char('&')));
+  QObject::connect(pButton, &QPushButton::clicked, pButton,
+                   [pButton] { qtport::NotifyParent(pButton, BN_CLICKED); });
+  return pButton;
+}
+
+// A text label that shows its whole text. The dialog font's stand-in is wider than the face the
+// templates were laid out for (its digits especially), so a text that would be cut off at the
+// label's edge is drawn narrower instead.
+class CStaticLabel final : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent* pEvent) override {
+    const QRect rcText = contentsRect();
+    const int cxText =
+        std::max(fontMetrics().horizontalAdvance(text()), fontMetrics().boundingRect(text()).width());
+    if (!pixmap().isNull() || cxText <= rcText.width() || rcText.width() <= 0) {
+      QLabel::paintEvent(pEvent);
+      return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.translate(rcText.topLeft());
+    painter.scale(static_cast<double>(rcText.width()) / cxText, 1.0);
+    style()->drawItemText(&painter, QRect(0, 0, cxText, rcText.height()), static_cast<int>(alignment()),
+                          palette(), isEnabled(), text(), foregroundRole());
+  }
+};
+
+QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
+  auto* pLabel = new CStaticLabel(pParent);
+  pLabel->setTextFormat(Qt::PlainText);
+  pLabel->setContentsMargins(0, 0, 0, 0);
+  // A framed label would otherwise indent its text by half an 'x'.
+  pLabel->setIndent(0);
+  if ((item.dwStyle & SS_TYPEMASK) == SS_ICON) {
+    pLabel->setAlignment(Qt::AlignCenter);
+    if (CWinApp* pApp = AfxGetApp()) {
+      if (HICON hIcon = pApp->LoadIcon(item.nIconID)) {
+        pLabel->setPixmap(hIcon->pixmap);
+      }
+    }
+  } else {
+    // A label never interprets '&': its text, a path for one, is shown as it is.
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pLabel->setText(qtport::ToQString(item.lpszText, item.nCodePage));
+  }
+  if ((item.dwStyle & SS_SUNKEN) != 0) {
+    pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pLabel->setLineWidth(1);
+  } else if ((item.dwStyle & WS_BORDER) != 0) {
+    pLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pLabel->setLineWidth(1);
+  }
+  return pLabel;
+}
+
+QWidget* CreateControl(const AFX_DLGITEM& item, QWidget* pParent) {
+  const char* pszClass = item.lpszClass;
+  if (std::strcmp(pszClass, "Button") == 0) {
+    return CreateButton(item, pParent);
+  }
+  if (std::strcmp(pszClass, "Static") == 0) {
+    return CreateStatic(item, pParent);
+  }
+  if (std::strcmp(pszClass, "Edit") == 0) {
+    return qtport::CreateEdit(item, pParent);
+  }
+  if (std::strcmp(pszClass, "ListBox") == 0) {
+    return qtport::CreateListBox(item, pParent);
+  }
+  if (std::strcmp(pszClass, "msctls_progress32") == 0) {
+    return qtport::CreateProgress(item, pParent);
+  }
+  ASSERT(!"unknown control class");
+  return new QWidget(pParent);
+}
+
+// Tab stops take the focus from the keyboard; edit boxes and buttons without one still from a click.
+Qt::FocusPolicy FocusPolicyFor(const AFX_DLGITEM& item) {
+  if ((item.dwStyle & WS_TABSTOP) != 0) {
+    return Qt::StrongFocus;
+  }
+  const bool bClickable = std::strcmp(item.lpszClass, "Edit") == 0 ||
+                          std::strcmp(item.lpszClass, "Button") == 0 ||
+                          std::strcmp(item.lpszClass, "ListBox") == 0;
+  return bClickable ? Qt::ClickFocus : Qt::NoFocus;
+}
+
+void CentreWindow(QWidget* pDialog, QWidget* pOwner) {
+  QRect area;
+  if (pOwner != nullptr && pOwner->isVisible()) {
+    area = pOwner->window()->frameGeometry();
+  } else if (QScreen* pScreen = pOwner != nullptr ? pOwner->screen() : QGuiApplication::primaryScreen()) {
+    area = pScreen->availableGeometry();
+  } else {
+    return;
+  }
+  const QSize frame = pDialog->frameGeometry().size();
+  pDialog->move(area.center() - QPoint((frame.width() - 1) / 2, (frame.height() - 1) / 2));
+}
+
+void FocusFirstTabStop(QWidget* pDialog) {
+  for (QWidget* pChild : pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if ((qtport::WindowStyle(pChild) & WS_TABSTOP) != 0 && !pChild->isHidden() && pChild->isEnabled()) {
+      pChild->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  // clang-format off
+  OnCommand(IDOK, &CDialog::OnOK),
+  OnCommand(IDCANCEL, &CDialog::OnCancel),
+  // clang-format on
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() {
+  if (m_hWnd != nullptr) {
+    DestroyWindow();
+  }
+}
+
+BOOL CDialog::CreateFromTemplate(CWnd* pOwner) {
+  const AFX_DLGTEMPLATE* pTemplate = AfxFindDialogTemplate(m_nIDTemplate);
+  ASSERT(pTemplate != nullptr);
+  if (pTemplate == nullptr || m_hWnd != nullptr) {
+    return FALSE;
+  }
+  auto* pDialog = new qtport::DialogWidget(pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  const QFont font = qtport::DialogFont(*pTemplate);
+  pDialog->setFont(font);
+  const qtport::BaseUnits units = qtport::GetDialogBaseUnits(font);
+  pDialog->setWindowTitle(qtport::ToQString(pTemplate->lpszCaption == nullptr ? "" : pTemplate->lpszCaption));
+  pDialog->setFixedSize(
+      qtport::MapDialogRect(units, pTemplate->x, pTemplate->y, pTemplate->cx, pTemplate->cy).size());
+  qtport::RecordWindowStyle(pDialog, pTemplate->dwStyle);
+  Attach(pDialog);
+
+  QWidget* pPreviousTabStop = nullptr;
+  for (const AFX_DLGITEM& item : pTemplate->items) {
+    QWidget* pControl = CreateControl(item, pDialog);
+    pControl->setGeometry(qtport::MapDialogRect(units, item.x, item.y, item.cx, item.cy));
+    qtport::RecordDlgItem(pControl, item);
+    pControl->setFocusPolicy(FocusPolicyFor(item));
+    if (item.lpszAccessibleName != nullptr) {
+      pControl->setAccessibleName(QString::fromUtf8(item.lpszAccessibleName));
+    }
+    if ((item.dwStyle & WS_DISABLED) != 0) {
+      pControl->setEnabled(false);
+    }
+    // Hidden explicitly, so that showing the dialog does not show it.
+    pControl->setVisible((item.dwStyle & WS_VISIBLE) != 0);
+    if ((item.dwStyle & WS_TABSTOP) != 0) {
+      if (pPreviousTabStop != nullptr) {
+        QWidget::setTabOrder(pPreviousTabStop, pControl);
+      }
+      pPreviousTabStop = pControl;
+    }
+  }
+  CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+  CWnd* pOwner = m_pParentWnd;
+  if (pOwner == nullptr) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pMainWnd != this && pApp->m_pMainWnd != nullptr &&
+        pApp->m_pMainWnd->m_hWnd != nullptr) {
+      pOwner = pApp->m_pMainWnd;
+    }
+  }
+  m_nResult = -1;
+  if (!CreateFromTemplate(pOwner)) {
+    return -1;
+  }
+  auto* pDialog = static_cast<qtport::DialogWidget*>(m_hWnd);
+  pDialog->setWindowModality(Qt::ApplicationModal);
+  {
+    const qtport::ModalOwner owner(pOwner == nullptr ? nullptr : pOwner->m_hWnd, pDialog);
+    if (InitAndShow(pOwner)) {
+      pDialog->exec();
+    }
+  }
+  DestroyWindow();
+  return m_nResult;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+  m_nIDTemplate = nIDTemplate;
+  m_pParentWnd = pParentWnd;
+  m_nResult = -1;
+  if (!CreateFromTemplate(pParentWnd)) {
+    return FALSE;
+  }
+  InitAndShow(pParentWnd);
+  return TRUE;
+}
+
+void CDialog::EndDialog(int nResult) {
+  m_nResult = nResult;
+  if (auto* pDialog = dynamic_cast<qtport::DialogWidget*>(m_hWnd)) {
+    pDialog->EndModal(nResult);
+  }
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+  CDataExchange dx(this, bSaveAndValidate);
+  DoDataExchange(&dx);
+  return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) {
+    return;
+  }
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::InitAndShow(CWnd* pOwner) {
+  auto* pDialog = static_cast<qtport::DialogWidget*>(m_hWnd);
+  const LRESULT bFocus = qtport::CallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
+  // OnInitDialog may have ended the dialog already; then it is never shown.
+  if (m_hWnd != pDialog || pDialog->IsEnded()) {
+    return FALSE;
+  }
+  pDialog->show();
+  // Once shown its frame is known, and the frame is what is centred.
+  CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  if (bFocus) {
+    FocusFirstTabStop(pDialog);
+  }
+  return TRUE;
+}

@@ -1,0 +1,65 @@
+#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace qtport {
+
+namespace {
+
+// The platform's MulDiv for positive divisors: the product rounded half away from zero.
+int MulDiv(int nNumber, int nNumerator, int nDenominator) {
+  const long long product = static_cast<long long>(nNumber) * nNumerator;
+  const long long half = nDenominator / 2;
+  return static_cast<int>((product >= 0 ? product + half : product - half) / nDenominator);
+}
+
+constexpr char kDialogFace[] = "ＭＳ Ｐゴシック";
+constexpr int kDialogPointSize = 9;
+
+}  // namespace
+
+BaseUnits GetDialogBaseUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  // The platform's rule: the 52 letters give the average width, rounded to the nearest pixel.
+  const int nLetters =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return BaseUnits{(nLetters / 26 + 1) / 2, metrics.height()};
+}
+
+QRect MapDialogRect(const BaseUnits& units, short x, short y, short cx, short cy) {
+  return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
+               MulDiv(cy, units.cy, 8));
+}
+
+void InstallFontSubstitutes() {
+  static const bool bInstalled = [] {
+    // IPAPGothic is the proportional Gothic of the same design role; the others stand in for it.
+    const QStringList substitutes{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                  QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                                  QStringLiteral("TakaoPGothic")};
+    for (const char* pszFace : {kDialogFace, "MS PGothic"}) {
+      QFont::insertSubstitutions(QString::fromUtf8(pszFace), substitutes);
+    }
+    return true;
+  }();
+  static_cast<void>(bInstalled);
+}
+
+QFont DialogFont(const AFX_DLGTEMPLATE& tmpl) {
+  InstallFontSubstitutes();
+  QFont font(ToQString(tmpl.lpszFaceName == nullptr ? kDialogFace : tmpl.lpszFaceName));
+  font.setPointSize(tmpl.nPointSize > 0 ? tmpl.nPointSize : kDialogPointSize);
+  return font;
+}
+
+QFont DefaultDialogFont() {
+  InstallFontSubstitutes();
+  QFont font(QString::fromUtf8(kDialogFace));
+  font.setPointSize(kDialogPointSize);
+  return font;
+}
+
+}  // namespace qtport

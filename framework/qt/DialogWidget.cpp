@@ -1,0 +1,126 @@
+#include "framework/qt/DialogWidget.h"
+
+#include "framework/Wnd.h"
+#include "framework/qt/Window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace qtport {
+
+namespace {
+
+CWnd* BoundWindow(QWidget* pWidget) {
+  return CWnd::FromHandle(pWidget);
+}
+
+}  // namespace
+
+DialogWidget::DialogWidget(QWidget* pOwner)
+    : QDialog(pOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setSizeGripEnabled(false);
+  // Alt+Space opens the system menu whichever control has the focus.
+  auto* pShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+  QObject::connect(pShortcut, &QShortcut::activated, this, [this] {
+    CallGuarded([this] {
+      TrackSystemMenu(BoundWindow(this), mapToGlobal(QPoint(0, 0)));
+      return LRESULT{0};
+    });
+  });
+}
+
+void DialogWidget::EndModal(int nResult) {
+  m_bEnded = true;
+  QDialog::done(nResult);
+}
+
+void DialogWidget::DefaultPaint() {
+  if (m_pPaintEvent != nullptr) {
+    QDialog::paintEvent(m_pPaintEvent);
+  }
+}
+
+void DialogWidget::accept() {
+  SendCommand(IDOK);
+}
+
+void DialogWidget::reject() {
+  SendCommand(IDCANCEL);
+}
+
+void DialogWidget::SendCommand(int nID) {
+  BoundWindow(this)->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(nID), BN_CLICKED));
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* pEvent) {
+  const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::NoModifier && pEvent->key() == Qt::Key_Escape) {
+    SendCommand(IDCANCEL);
+    return;
+  }
+  if (modifiers == Qt::NoModifier && (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)) {
+    // Enter presses the focused push button; anywhere else it is the dialog's OK.
+    auto* pButton = qobject_cast<QPushButton*>(focusWidget());
+    if (pButton != nullptr && pButton->window() == this && pButton->isEnabled()) {
+      pButton->click();
+    } else {
+      SendCommand(IDOK);
+    }
+    return;
+  }
+  QWidget::keyPressEvent(pEvent);
+}
+
+void DialogWidget::closeEvent(QCloseEvent* pEvent) {
+  // The close box is the system menu's Close; the dialog ends only if its handler says so.
+  pEvent->ignore();
+  BoundWindow(this)->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogWidget::paintEvent(QPaintEvent* pEvent) {
+  QPaintEvent* pPrevious = m_pPaintEvent;
+  m_pPaintEvent = pEvent;
+  BoundWindow(this)->SendMessage(WM_PAINT);
+  m_pPaintEvent = pPrevious;
+}
+
+void DialogWidget::contextMenuEvent(QContextMenuEvent* pEvent) {
+  // Only the background: the dialog itself or a label on it, as labels take no mouse input.
+  QWidget* pChild = childAt(pEvent->pos());
+  if (pChild != nullptr && qobject_cast<QLabel*>(pChild) == nullptr) {
+    pEvent->ignore();
+    return;
+  }
+  const QPoint globalPos = pEvent->globalPos();
+  CallGuarded([this, globalPos] {
+    TrackSystemMenu(BoundWindow(this), globalPos);
+    return LRESULT{0};
+  });
+}
+
+ModalOwner::ModalOwner(QWidget* pOwner, QWidget* pDialog) {
+  QWidget* pWindow = pOwner == nullptr ? nullptr : pOwner->window();
+  if (pWindow == nullptr || !pWindow->isEnabled()) {
+    return;
+  }
+  m_pWindow = pWindow;
+  m_pFocus = pWindow->focusWidget();
+  pWindow->setEnabled(false);
+  pDialog->setEnabled(true);
+}
+
+ModalOwner::~ModalOwner() {
+  if (m_pWindow == nullptr) {
+    return;
+  }
+  m_pWindow->setEnabled(true);
+  if (m_pFocus != nullptr) {
+    m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+}  // namespace qtport

@@ -1,0 +1,76 @@
+#pragma once
+
+// Private to the layer: the dialog window on the toolkit's side and the one guarded entry from the
+// toolkit into window objects. Included only by the layer's .cpp files and by tests.
+
+#include "framework/AfxTypes.h"
+#include "framework/Resources.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+
+#include <functional>
+
+class CWnd;
+
+namespace qtport {
+
+// Every entry from the toolkit into a window object runs through here: an exception that leaves the
+// handler is reported in a message box and the program goes on. Never lets an exception through.
+LRESULT CallGuarded(const std::function<LRESULT()>& fn);
+// How many guarded entries are running now; a window is not deleted under its own handler.
+[[nodiscard]] int GuardedDepth();
+
+// Stores the template item's id, style and code page on its widget.
+void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
+void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
+
+// Maps the dialog faces of the resources to the Japanese Gothic fonts installed here; idempotent.
+void InstallFontSubstitutes();
+// The dialogs' usual font, for windows that have no template (message boxes).
+[[nodiscard]] QFont DefaultDialogFont();
+
+// For the length of a modal run: the owner's window is disabled, and afterwards enabled again with
+// its focus where it was. The dialog itself, a window of its own, stays enabled.
+class ModalOwner {
+public:
+  ModalOwner(QWidget* pOwner, QWidget* pDialog);
+  ModalOwner(const ModalOwner&) = delete;
+  ModalOwner& operator=(const ModalOwner&) = delete;
+  ~ModalOwner();
+
+private:
+  QPointer<QWidget> m_pWindow;
+  QPointer<QWidget> m_pFocus;
+};
+
+// A dialog's widget. It never closes itself: the keyboard, the close box and the toolkit's accept
+// and reject become the dialog's commands, and only EndDialog ends it.
+class DialogWidget final : public QDialog {
+public:
+  explicit DialogWidget(QWidget* pOwner);
+
+  // Ends the dialog's run with nResult (a modal run returns, a modeless dialog hides).
+  void EndModal(int nResult);
+  [[nodiscard]] bool IsEnded() const { return m_bEnded; }
+  // The toolkit's own painting of the paint event being handled, if any.
+  void DefaultPaint();
+
+  void accept() override;
+  void reject() override;
+
+protected:
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  void closeEvent(QCloseEvent* pEvent) override;
+  void paintEvent(QPaintEvent* pEvent) override;
+  void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+  void SendCommand(int nID);
+
+  QPaintEvent* m_pPaintEvent = nullptr;
+  bool m_bEnded = false;
+};
+
+}  // namespace qtport

@@ -1,0 +1,114 @@
+#include "framework/FileDialog.h"
+
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
+#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Text.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace {
+
+// "caption|pattern|caption|pattern||" as Qt's name filters. Each entry keeps its caption on screen
+// (HideNameFilterDetails strips the pattern list we add behind it). A pattern of several parts is
+// separated by ';' in the platform's filter and by spaces in Qt's.
+QStringList NameFilters(const CString& strFilter) {
+  QStringList filters;
+  const QStringList parts = qtport::ToQString(strFilter).split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& caption = parts.at(i);
+    if (caption.isEmpty()) {
+      break;  // the "||" that ends the list
+    }
+    QStringList patterns;
+    for (const QString& pattern : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString trimmed = pattern.trimmed();
+      // The platform's "*.*" matches every name, also one without a dot; here that is "*".
+      patterns << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    if (patterns.isEmpty()) {
+      patterns << QStringLiteral("*");
+    }
+    filters << caption + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return filters;
+}
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd)
+    : m_bOpenFileDialog(bOpenFileDialog),
+      m_strDefExt(lpszDefExt != nullptr ? lpszDefExt : ""),
+      m_strFileName(lpszFileName != nullptr ? lpszFileName : ""),
+      m_dwFlags(dwFlags),
+      m_strFilter(lpszFilter != nullptr ? lpszFilter : ""),
+      m_pParentWnd(pParentWnd) {}
+
+CFileDialog::~CFileDialog() = default;
+
+INT_PTR CFileDialog::DoModal() {
+  m_strPathName.Empty();
+
+  CWnd* pOwner = m_pParentWnd;
+  if (pOwner == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr) {
+    pOwner = AfxGetApp()->m_pMainWnd;
+  }
+  QWidget* pOwnerWidget = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
+
+  QFileDialog dlg(pOwnerWidget);
+  // Qt's own dialog: the desktop's would bring its own fonts, texts and remembered folders.
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+  dlg.setWindowModality(Qt::ApplicationModal);
+  // A window does not inherit its owner's font; the dialog speaks like the window it opens over.
+  dlg.setFont(pOwnerWidget != nullptr ? pOwnerWidget->font() : qtport::DefaultDialogFont());
+
+  if (m_bOpenFileDialog) {
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    // Without a must-exist flag the open dialog takes a name that does not exist yet.
+    dlg.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, (m_dwFlags & OFN_OVERWRITEPROMPT) == 0);
+  }
+  // OFN_HIDEREADONLY: Qt's dialog has no read-only box to hide.
+
+  // Each run starts afresh in the current directory, whatever the dialog saw before.
+  dlg.setHistory({});
+  dlg.setDirectory(QDir::currentPath());
+
+  if (!m_strDefExt.IsEmpty()) {
+    QString suffix = qtport::ToQString(m_strDefExt);
+    if (suffix.startsWith(QLatin1Char('.'))) {
+      suffix.remove(0, 1);
+    }
+    dlg.setDefaultSuffix(suffix);
+  }
+  const QStringList filters = NameFilters(m_strFilter);
+  if (!filters.isEmpty()) {
+    dlg.setNameFilters(filters);
+  }
+  if (!m_strFileName.IsEmpty()) {
+    dlg.selectFile(qtport::ToQString(m_strFileName));
+  }
+
+  int nResult = QDialog::Rejected;
+  {
+    const qtport::ModalOwner owner(pOwnerWidget, &dlg);
+    nResult = dlg.exec();
+  }
+
+  if (nResult != QDialog::Accepted) {
+    return IDCANCEL;
+  }
+  const QStringList files = dlg.selectedFiles();
+  if (files.isEmpty()) {
+    return IDCANCEL;
+  }
+  m_strPathName = qtport::FromQString(QDir::cleanPath(files.first()));
+  return IDOK;
+}

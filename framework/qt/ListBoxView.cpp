@@ -1,0 +1,256 @@
+#include "framework/qt/ListBoxView.h"
+
+#include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <utility>
+
+namespace qtport {
+
+ListBoxModel::ListBoxModel(ListBoxView* pList) : m_pList(pList) {}
+
+void ListBoxModel::Reset() {
+  beginResetModel();
+  m_items.clear();
+  m_nRows = 0;
+  endResetModel();
+}
+
+int ListBoxModel::Append(std::string item) {
+  m_items.push_back(std::move(item));
+  if (!m_bFlushPosted) {
+    m_bFlushPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          m_bFlushPosted = false;
+          DoFlush();
+        },
+        Qt::QueuedConnection);
+  }
+  return GetCount() - 1;
+}
+
+void ListBoxModel::Flush() const {
+  // Announcing rows is not a change of what the model holds, only of what the view was told.
+  const_cast<ListBoxModel*>(this)->DoFlush();
+}
+
+void ListBoxModel::DoFlush() {
+  if (m_bFlushing || m_nRows == GetCount()) {
+    return;
+  }
+  m_bFlushing = true;
+  beginInsertRows(QModelIndex(), m_nRows, GetCount() - 1);
+  m_nRows = GetCount();
+  endInsertRows();
+  m_bFlushing = false;
+}
+
+int ListBoxModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) {
+    return 0;
+  }
+  // Every look at the rows (layout, painting, type-ahead, accessibility) comes through here first.
+  Flush();
+  return m_nRows;
+}
+
+QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_nRows) {
+    return {};
+  }
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    return ToQString(CString(GetItem(index.row())), CodePage(m_pList));
+  }
+  return {};
+}
+
+Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                         : Qt::NoItemFlags;
+}
+
+void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+  const QPalette::ColorGroup group =
+      (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+  const bool bSelected = (option.state & QStyle::State_Selected) != 0;
+  if (bSelected) {
+    painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+  }
+  painter->setPen(option.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text));
+  painter->setFont(option.font);
+  constexpr int kTextIndent = 2;
+  painter->drawText(option.rect.adjusted(kTextIndent, 0, 0, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    index.data(Qt::DisplayRole).toString());
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.backgroundColor = option.palette.color(group, bSelected ? QPalette::Highlight : QPalette::Base);
+    const QWidget* pWidget = option.widget;
+    QStyle* pStyle = pWidget != nullptr ? pWidget->style() : nullptr;
+    if (pStyle != nullptr) {
+      pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, pWidget);
+    }
+  }
+}
+
+QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const {
+  const auto* pList = qobject_cast<const ListBoxView*>(option.widget);
+  const int cy = QFontMetrics(option.font).height();
+  return {pList != nullptr ? pList->GetColumnWidth() : cy, cy};
+}
+
+ListBoxView::ListBoxView(DWORD dwStyle, QWidget* pParent)
+    : QListView(pParent), m_model(this), m_delegate(this), m_dwStyle(dwStyle) {
+  // Until the program sets it, a column is as wide as a few digits.
+  m_cxColumn = fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+
+  setModel(&m_model);
+  setItemDelegate(&m_delegate);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformItemSizes(true);
+  setMovement(QListView::Static);
+  setViewMode(QListView::ListMode);
+  setResizeMode(QListView::Adjust);
+  setTextElideMode(Qt::ElideNone);
+  setFocusPolicy((dwStyle & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+
+  if ((dwStyle & WS_BORDER) != 0 || (dwStyle & WS_EX_CLIENTEDGE) != 0) {
+    // A one-pixel line whatever the style, so the rows' height does not depend on the style's frame.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+  } else {
+    setFrameStyle(QFrame::NoFrame);
+  }
+
+  const auto barPolicy = [dwStyle](DWORD dwBar) {
+    if ((dwStyle & dwBar) == 0) {
+      return Qt::ScrollBarAlwaysOff;
+    }
+    return (dwStyle & LBS_DISABLENOSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+  };
+  if ((dwStyle & LBS_MULTICOLUMN) != 0) {
+    // Items fill a column top to bottom, then the next column to the right; such a list scrolls
+    // only sideways.
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setHorizontalScrollBarPolicy(barPolicy(WS_HSCROLL));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  } else {
+    setFlow(QListView::TopToBottom);
+    setWrapping(false);
+    setHorizontalScrollBarPolicy(barPolicy(WS_HSCROLL));
+    setVerticalScrollBarPolicy(barPolicy(WS_VSCROLL));
+  }
+  // A scroll bar kept visible is disabled while there is nothing to scroll.
+  for (QScrollBar* pBar : {horizontalScrollBar(), verticalScrollBar()}) {
+    pBar->setEnabled(false);
+    connect(pBar, &QScrollBar::rangeChanged, pBar,
+            [pBar](int nMin, int nMax) { pBar->setEnabled(nMax > nMin); });
+  }
+
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBoxView::OnSelectionChanged);
+  UpdateGrid();
+}
+
+void ListBoxView::ResetContent() {
+  ++m_nSilent;
+  m_model.Reset();
+  --m_nSilent;
+}
+
+int ListBoxView::GetCurSel() const {
+  const QModelIndex current = selectionModel()->currentIndex();
+  return current.isValid() && selectionModel()->isSelected(current) ? current.row() : LB_ERR;
+}
+
+int ListBoxView::SetCurSel(int nSelect) {
+  m_model.Flush();
+  ++m_nSilent;
+  int nResult = LB_ERR;
+  if (nSelect >= 0 && nSelect < m_model.GetCount()) {
+    const QModelIndex index = m_model.index(nSelect);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+    nResult = nSelect;
+  } else {
+    selectionModel()->clearSelection();
+  }
+  --m_nSilent;
+  return nResult;
+}
+
+void ListBoxView::SetColumnWidth(int cxWidth) {
+  m_cxColumn = cxWidth;
+  UpdateGrid();
+}
+
+QItemSelectionModel::SelectionFlags ListBoxView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* /*event*/) const {
+  // One item stays selected: neither Ctrl+click nor a click beside the items clears it.
+  return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+}
+
+bool ListBoxView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    // Items appended since the last look are drawn with the rest, even in a repaint forced in the
+    // middle of a long handler.
+    m_model.Flush();
+    executeDelayedItemsLayout();
+  }
+  return QListView::viewportEvent(event);
+}
+
+void ListBoxView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  UpdateRowFit();
+}
+
+void ListBoxView::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    UpdateGrid();
+  }
+}
+
+void ListBoxView::OnSelectionChanged() {
+  if (m_nSilent == 0 && (m_dwStyle & LBS_NOTIFY) != 0) {
+    NotifyParent(this, LBN_SELCHANGE);
+  }
+}
+
+void ListBoxView::UpdateGrid() {
+  // Each item is one line of the font high, so the rows stand level with labels a line apart.
+  setGridSize(QSize(m_cxColumn, fontMetrics().height()));
+  UpdateRowFit();
+}
+
+void ListBoxView::UpdateRowFit() {
+  // A column holds as many items as fit whole in the client area. The view wraps one item early
+  // when the height is an exact multiple of the item height; one more pixel, hidden under the
+  // scroll bar, lets the last row in.
+  const int cyItem = fontMetrics().height();
+  const int cyNatural = viewport()->height() + m_nBottomMargin;
+  const int nMargin = (cyItem > 0 && cyNatural > 0 && cyNatural % cyItem == 0) ? -1 : 0;
+  if (nMargin != m_nBottomMargin) {
+    m_nBottomMargin = nMargin;
+    setViewportMargins(0, 0, 0, nMargin);
+  }
+}
+
+QWidget* CreateListBox(const AFX_DLGITEM& item, QWidget* pParent) {
+  auto* pList = new ListBoxView(item.dwStyle | (item.dwExStyle & WS_EX_CLIENTEDGE), pParent);
+  return pList;
+}
+
+}  // namespace qtport

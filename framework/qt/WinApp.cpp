@@ -1,0 +1,160 @@
+#include "framework/WinApp.h"
+
+#include "framework/Resources.h"
+#include "framework/Wnd.h"
+#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Text.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTranslator>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The application objects alive, the newest last; AfxGetApp answers the newest. Constant-initialized
+// so the global application object can register during static initialization.
+constexpr int kMaxApps = 4;
+constinit CWinApp* g_apps[kMaxApps] = {};
+constinit int g_nApps = 0;
+
+constexpr char kDefaultAppName[] = "Vemo";
+
+QApplication* g_pQApp = nullptr;
+
+// The program's own path, or its name when the system does not say.
+std::string ProgramPath() {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("vemo") : path.string();
+}
+
+CString HelpFilePath() {
+  std::filesystem::path path = ProgramPath();
+  path.replace_extension(".hlp");
+  return CString(path.string().c_str());
+}
+
+// Settings that Qt's own dialogs would store go to a path that cannot be created, so the program
+// writes nothing anywhere.
+void DisableSettings() {
+  const QString unwritable = QStringLiteral("/dev/null/vemo-settings");
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, unwritable);
+    QSettings::setPath(format, QSettings::SystemScope, unwritable);
+  }
+}
+
+void LoadToolkitTranslations(QApplication* pApp) {
+  // The program's texts are Japanese; the toolkit's dialogs speak Japanese too, whatever the locale.
+  auto* pTranslator = new QTranslator(pApp);
+  if (pTranslator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(pTranslator);
+  } else {
+    delete pTranslator;
+  }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  // clang-format off
+  OnCommand(ID_HELP_FINDER, &CWinApp::OnHelpFinder),
+  // clang-format on
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName != nullptr ? lpszAppName : kDefaultAppName) {
+  ASSERT(g_nApps < kMaxApps);
+  g_apps[g_nApps++] = this;
+  m_strHelpFilePath = HelpFilePath();
+}
+
+CWinApp::~CWinApp() {
+  for (int i = 0; i < g_nApps; ++i) {
+    if (g_apps[i] == this) {
+      for (int j = i + 1; j < g_nApps; ++j) {
+        g_apps[j - 1] = g_apps[j];
+      }
+      g_apps[--g_nApps] = nullptr;
+      break;
+    }
+  }
+}
+
+BOOL CWinApp::InitInstance() {
+  return TRUE;
+}
+
+BOOL CWinApp::Enable3dControls() {
+  return TRUE;
+}
+
+CWinApp* AfxGetApp() {
+  return g_nApps > 0 ? g_apps[g_nApps - 1] : nullptr;
+}
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
+  CWinApp* pApp = AfxGetApp();
+  QWidget* pOwner = QApplication::activeModalWidget();
+  if (pOwner == nullptr) {
+    pOwner = QApplication::activeWindow();
+  }
+  QMessageBox box(pOwner);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowTitle(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : kDefaultAppName));
+  box.setFont(qtport::DefaultDialogFont());
+  box.setTextFormat(Qt::PlainText);
+  box.setText(qtport::ToQString(lpszText == nullptr ? "" : lpszText));
+  box.setIcon((nType & 0xF0) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return IDOK;
+}
+
+BOOL AfxWinInit(int& argc, char** argv) {
+  if (g_pQApp != nullptr) {
+    return TRUE;
+  }
+  DisableSettings();
+  g_pQApp = new QApplication(argc, argv);
+  // Windows end through their own commands; closing the last one never ends a run by itself.
+  QApplication::setQuitOnLastWindowClosed(false);
+  CWinApp* pApp = AfxGetApp();
+  QApplication::setApplicationName(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : kDefaultAppName));
+  // An empty display name keeps the toolkit from adding the program's name to every caption.
+  QGuiApplication::setApplicationDisplayName(QString());
+  if (const AFX_VERSIONINFO* pVersion = AfxGetVersionInfo()) {
+    const WORD* v = pVersion->fileVersion;
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
+  }
+  qtport::InstallFontSubstitutes();
+  LoadToolkitTranslations(g_pQApp);
+  return TRUE;
+}
+
+void AfxWinTerm() {
+  delete g_pQApp;
+  g_pQApp = nullptr;
+}
+
+int AfxWinMain(int argc, char** argv) {
+  if (!AfxWinInit(argc, argv)) {
+    return 1;
+  }
+  int nExitCode = 0;
+  if (CWinApp* pApp = AfxGetApp()) {
+    const LRESULT bRun = qtport::CallGuarded([pApp] { return static_cast<LRESULT>(pApp->InitInstance()); });
+    // An application that keeps a modeless main window runs until that window is closed.
+    if (bRun && pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr) {
+      QApplication::setQuitOnLastWindowClosed(true);
+      nExitCode = QApplication::exec();
+    }
+  }
+  AfxWinTerm();
+  return nExitCode;
+}

@@ -1,0 +1,461 @@
+#include "framework/Wnd.h"
+
+#include "framework/Dialog.h"
+#include "framework/Exception.h"
+#include "framework/WinApp.h"
+#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Icon.h"
+#include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+namespace {
+
+constexpr char kCtrlIdProperty[] = "afxCtrlId";
+constexpr char kStyleProperty[] = "afxStyle";
+constexpr char kCodePageProperty[] = "afxCodePage";
+
+struct Binding {
+  CWnd* pWnd;
+  std::unique_ptr<CWnd> pTemporary;  // set for wrappers made by FromHandle
+  QMetaObject::Connection destroyed;
+};
+
+// Every widget that has a window object. Heap-allocated and never freed, so windows that outlive
+// static destruction can still detach.
+std::unordered_map<const QWidget*, Binding>& Bindings() {
+  static auto* pMap = new std::unordered_map<const QWidget*, Binding>;
+  return *pMap;
+}
+
+int g_nGuardedDepth = 0;
+
+// The widget went away under its window object: the object forgets it, a temporary one goes too.
+void OnWidgetDestroyed(const QWidget* pWidget) {
+  auto it = Bindings().find(pWidget);
+  if (it == Bindings().end()) {
+    return;
+  }
+  std::unique_ptr<CWnd> pTemporary = std::move(it->second.pTemporary);
+  it->second.pWnd->m_hWnd = nullptr;
+  Bindings().erase(it);
+}
+
+void Bind(CWnd* pWnd, HWND hWnd, std::unique_ptr<CWnd> pTemporary) {
+  pWnd->m_hWnd = hWnd;
+  const QWidget* pKey = hWnd;
+  auto connection = QObject::connect(hWnd, &QObject::destroyed, [pKey] { OnWidgetDestroyed(pKey); });
+  Bindings()[pKey] = Binding{pWnd, std::move(pTemporary), connection};
+}
+
+void Unbind(const QWidget* pWidget) {
+  auto it = Bindings().find(pWidget);
+  if (it == Bindings().end()) {
+    return;
+  }
+  QObject::disconnect(it->second.destroyed);
+  it->second.pWnd->m_hWnd = nullptr;
+  Bindings().erase(it);
+}
+
+QString TimerName(UINT_PTR nIDEvent) {
+  return QStringLiteral("afx-timer-%1").arg(nIDEvent);
+}
+
+RECT ToRect(const QRect& r) {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace
+
+namespace qtport {
+
+LRESULT CallGuarded(const std::function<LRESULT()>& fn) {
+  struct Depth {
+    Depth() { ++g_nGuardedDepth; }
+    ~Depth() { --g_nGuardedDepth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } depth;
+  try {
+    return fn();
+  } catch (const CException& e) {
+    e.ReportError();
+  } catch (CException* pException) {
+    pException->ReportError();
+    delete pException;
+  } catch (const std::bad_alloc&) {
+    CMemoryException().ReportError();
+  } catch (const std::exception& e) {
+    AfxMessageBox(e.what(), MB_ICONEXCLAMATION);
+  } catch (...) {
+    AfxMessageBox("予期しないエラーが発生しました。", MB_ICONEXCLAMATION);
+  }
+  return 0;
+}
+
+int GuardedDepth() {
+  return g_nGuardedDepth;
+}
+
+void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
+  pWidget->setProperty(kCtrlIdProperty, item.nID);
+  RecordWindowStyle(pWidget, item.dwStyle);
+  pWidget->setProperty(kCodePageProperty, item.nCodePage);
+}
+
+void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle) {
+  pWidget->setProperty(kStyleProperty, static_cast<uint>(dwStyle));
+}
+
+int ControlId(const QWidget* pWidget) {
+  return pWidget == nullptr ? 0 : pWidget->property(kCtrlIdProperty).toInt();
+}
+
+DWORD WindowStyle(const QWidget* pWidget) {
+  return pWidget == nullptr ? 0 : pWidget->property(kStyleProperty).toUInt();
+}
+
+UINT CodePage(const QWidget* pWidget) {
+  const QVariant value = pWidget == nullptr ? QVariant() : pWidget->property(kCodePageProperty);
+  return value.isValid() ? value.toUInt() : CP_UTF8;
+}
+
+void NotifyParent(QWidget* pControl, UINT nCode) {
+  QWidget* pParent = pControl->parentWidget();
+  if (pParent == nullptr) {
+    return;
+  }
+  const auto nID = static_cast<UINT>(ControlId(pControl));
+  CWnd::FromHandle(pParent)->SendMessage(WM_COMMAND, MAKEWPARAM(nID, nCode),
+                                         reinterpret_cast<LPARAM>(pControl));
+}
+
+}  // namespace qtport
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::~CWnd() {
+  if (m_hWnd != nullptr) {
+    Unbind(m_hWnd);
+  }
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+  if (hWnd == nullptr) {
+    return nullptr;
+  }
+  auto it = Bindings().find(hWnd);
+  if (it != Bindings().end()) {
+    return it->second.pWnd;
+  }
+  auto pTemporary = std::make_unique<CWnd>();
+  CWnd* pWnd = pTemporary.get();
+  Bind(pWnd, hWnd, std::move(pTemporary));
+  return pWnd;
+}
+
+void CWnd::Attach(HWND hWnd) {
+  ASSERT(m_hWnd == nullptr);
+  ASSERT(hWnd != nullptr);
+  auto it = Bindings().find(hWnd);
+  if (it != Bindings().end()) {
+    // Only a temporary wrapper may be replaced by a permanent object.
+    ASSERT(it->second.pTemporary != nullptr);
+    Unbind(hWnd);
+  }
+  Bind(this, hWnd, nullptr);
+}
+
+HWND CWnd::Detach() {
+  HWND hWnd = m_hWnd;
+  if (hWnd != nullptr) {
+    Unbind(hWnd);
+  }
+  return hWnd;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+  CWnd* pChild = pParent == nullptr ? nullptr : pParent->GetDlgItem(static_cast<int>(nID));
+  if (pChild == nullptr) {
+    return FALSE;
+  }
+  Attach(pChild->m_hWnd);
+  return TRUE;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const {
+  if (m_hWnd == nullptr) {
+    return nullptr;
+  }
+  for (QWidget* pChild : m_hWnd->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!pChild->isWindow() && qtport::ControlId(pChild) == nID) {
+      return FromHandle(pChild);
+    }
+  }
+  return nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const {
+  return qtport::ControlId(m_hWnd);
+}
+
+CWnd* CWnd::GetParent() const {
+  return m_hWnd == nullptr ? nullptr : FromHandle(m_hWnd->parentWidget());
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+  if (m_hWnd == nullptr) {
+    return;
+  }
+  const QString text =
+      qtport::ToQString(CString(lpszString == nullptr ? "" : lpszString), qtport::CodePage(m_hWnd));
+  if (auto* pLabel = qobject_cast<QLabel*>(m_hWnd)) {
+    pLabel->setText(text);
+    // A label named for what it shows (the path, the last address) would otherwise hide its
+    // text from a screen reader: the name replaces the text there.
+    if (!pLabel->accessibleName().isEmpty()) {
+      pLabel->setAccessibleDescription(text);
+    }
+  } else if (auto* pButton = qobject_cast<QAbstractButton*>(m_hWnd)) {
+    pButton->setText(text);
+    pButton->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+  } else if (auto* pEdit = qobject_cast<QLineEdit*>(m_hWnd)) {
+    pEdit->setText(text);
+  } else {
+    m_hWnd->setWindowTitle(text);
+  }
+}
+
+CString CWnd::GetWindowText() const {
+  if (m_hWnd == nullptr) {
+    return {};
+  }
+  if (auto* pLabel = qobject_cast<QLabel*>(m_hWnd)) {
+    return qtport::FromQString(pLabel->text());
+  }
+  if (auto* pButton = qobject_cast<QAbstractButton*>(m_hWnd)) {
+    return qtport::FromQString(pButton->text());
+  }
+  if (auto* pEdit = qobject_cast<QLineEdit*>(m_hWnd)) {
+    return qtport::FromQString(pEdit->text());
+  }
+  return qtport::FromQString(m_hWnd->windowTitle());
+}
+
+void CWnd::SetFocus() {
+  if (m_hWnd != nullptr) {
+    m_hWnd->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+CWnd* CWnd::GetFocus() {
+  return FromHandle(QApplication::focusWidget());
+}
+
+BOOL CWnd::IsIconic() const {
+  return m_hWnd != nullptr && m_hWnd->window()->isMinimized() ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  return m_hWnd != nullptr && m_hWnd->isVisible() ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+  return m_hWnd != nullptr && m_hWnd->isEnabled() ? TRUE : FALSE;
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+  if (m_hWnd == nullptr) {
+    return FALSE;
+  }
+  // Like the platform: TRUE when the window was disabled before.
+  const BOOL bWasDisabled = m_hWnd->isEnabled() ? FALSE : TRUE;
+  m_hWnd->setEnabled(bEnable != FALSE);
+  return bWasDisabled;
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const {
+  *lpRect = m_hWnd == nullptr ? RECT{0, 0, 0, 0} : RECT{0, 0, m_hWnd->width(), m_hWnd->height()};
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+  if (m_hWnd == nullptr) {
+    *lpRect = RECT{0, 0, 0, 0};
+  } else if (m_hWnd->isWindow()) {
+    *lpRect = ToRect(m_hWnd->frameGeometry());
+  } else {
+    *lpRect = ToRect(QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size()));
+  }
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return qtport::CallGuarded([this, message, wParam, lParam] { return WindowProc(message, wParam, lParam); });
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD)) {
+  ASSERT(lpfnTimer == nullptr);
+  if (m_hWnd == nullptr) {
+    return 0;
+  }
+  auto* pTimer = m_hWnd->findChild<QTimer*>(TimerName(nIDEvent), Qt::FindDirectChildrenOnly);
+  if (pTimer == nullptr) {
+    pTimer = new QTimer(m_hWnd);
+    pTimer->setObjectName(TimerName(nIDEvent));
+    // The tick goes to whichever object is bound to the window when it fires.
+    QObject::connect(pTimer, &QTimer::timeout, m_hWnd, [pWidget = m_hWnd, nIDEvent] {
+      CWnd::FromHandle(pWidget)->SendMessage(WM_TIMER, nIDEvent, 0);
+    });
+  }
+  pTimer->start(static_cast<int>(nElapse));
+  return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+  if (m_hWnd == nullptr) {
+    return FALSE;
+  }
+  auto* pTimer = m_hWnd->findChild<QTimer*>(TimerName(nIDEvent), Qt::FindDirectChildrenOnly);
+  if (pTimer == nullptr) {
+    return FALSE;
+  }
+  delete pTimer;
+  return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (m_hWnd == nullptr) {
+    return FALSE;
+  }
+  SendMessage(WM_DESTROY);
+  if (m_hWnd == nullptr) {
+    return TRUE;  // a handler of WM_DESTROY destroyed it already
+  }
+  QWidget* pWidget = m_hWnd;
+  // The window and its children forget their objects now, whenever the widget itself goes.
+  Unbind(pWidget);
+  for (QWidget* pChild : pWidget->findChildren<QWidget*>()) {
+    Unbind(pChild);
+  }
+  pWidget->hide();
+  if (qtport::GuardedDepth() > 0) {
+    pWidget->deleteLater();  // a handler of this window may still be on the stack
+  } else {
+    delete pWidget;
+  }
+  return TRUE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Default() inside a handler passes on the message being handled, also when handlers nest.
+  class Current {
+  public:
+    Current(Message& current, Message message) : m_current(current), m_previous(current) {
+      current = message;
+    }
+    ~Current() { m_current = m_previous; }
+    Current(const Current&) = delete;
+    Current& operator=(const Current&) = delete;
+
+  private:
+    Message& m_current;
+    Message m_previous;
+  } current(m_current, Message{message, wParam, lParam});
+
+  if (message == WM_COMMAND) {
+    if (OnCommandMessage(wParam, lParam)) {
+      return 0;
+    }
+    return DefWindowProc(message, wParam, lParam);
+  }
+  if (const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(message, 0, 0)) {
+    return CallMessageEntry(*pEntry, wParam, lParam);
+  }
+  return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::OnCommandMessage(WPARAM wParam, LPARAM /*lParam*/) {
+  const UINT nID = LOWORD(wParam);
+  const UINT nCode = HIWORD(wParam);
+  if (OnCmdMsg(nID, nCode)) {
+    return TRUE;
+  }
+  // A dialog passes the commands it does not handle on to the application, as the help button's do.
+  if (dynamic_cast<CDialog*>(this) != nullptr && AfxGetApp() != nullptr) {
+    return AfxGetApp()->OnCmdMsg(nID, nCode);
+  }
+  return FALSE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd == nullptr) {
+    return 0;
+  }
+  switch (message) {
+    case WM_PAINT:
+      if (auto* pDialog = dynamic_cast<qtport::DialogWidget*>(m_hWnd)) {
+        pDialog->DefaultPaint();
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        SendMessage(WM_CLOSE);
+      }
+      return 0;
+    case WM_CLOSE:
+      if (dynamic_cast<CDialog*>(this) != nullptr) {
+        SendMessage(WM_COMMAND, IDCANCEL);
+      } else {
+        DestroyWindow();
+      }
+      return 0;
+    case WM_SETICON:
+      if (auto hIcon = reinterpret_cast<HICON>(lParam)) {
+        m_hWnd->setWindowIcon(QIcon(hIcon->pixmap));
+      }
+      return 0;
+    case WM_ICONERASEBKGND:
+      qtport::EraseBackground(m_hWnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CWnd::Default() {
+  return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
+
+void CWnd::OnSysCommand(UINT /*nID*/, LPARAM /*lParam*/) {
+  Default();
+}
+
+void CWnd::OnPaint() {
+  Default();
+}
+
+void CWnd::OnDestroy() {
+  Default();
+}
+
+HCURSOR CWnd::OnQueryDragIcon() {
+  return reinterpret_cast<HCURSOR>(Default());
+}
+
+void CWnd::OnTimer(UINT /*nIDEvent*/) {
+  Default();
+}

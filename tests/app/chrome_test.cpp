@@ -1,0 +1,401 @@
+#include "app/DumpApp.h"
+#include "framework/Menu.h"
+#include "framework/qt/AppIcon.h"
+#include "framework/qt/Icon.h"
+#include "framework/qt/Window.h"
+#include "res/resource.h"
+#include "support/ModalScript.h"
+#include "viewer/DumpDlg.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kTimeoutMs = 5000;
+
+void SendKey(QObject* pTarget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
+  QCoreApplication::sendEvent(pTarget, &press);
+  QKeyEvent release(QEvent::KeyRelease, nKey, modifiers);
+  QCoreApplication::sendEvent(pTarget, &release);
+}
+
+// The focused widget of a window, where the keyboard's keys go.
+QObject* KeyTarget(QWidget* pWindow) {
+  QWidget* pFocus = pWindow->focusWidget();
+  return pFocus != nullptr ? pFocus : pWindow;
+}
+
+// Answers the next popup menu that opens: records what it shows, then chooses the entry whose text
+// is strChoice with the keyboard, or dismisses the menu with Escape when strChoice is empty.
+struct PopupSeen {
+  QStringList texts;  // "-" for a separator
+  QPoint pos;
+  bool bSeen = false;
+};
+
+void AnswerPopup(const QString& strChoice, PopupSeen* pSeen) {
+  auto* pTimer = new QTimer;
+  auto nWaited = std::make_shared<int>(0);
+  pTimer->setInterval(kPollMs);
+  QObject::connect(pTimer, &QTimer::timeout, [=] {
+    auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (pMenu == nullptr || !pMenu->isVisible()) {
+      if ((*nWaited += kPollMs) > kTimeoutMs) {
+        ADD_FAILURE() << "no popup menu appeared";
+        pTimer->deleteLater();
+      }
+      return;
+    }
+    pTimer->stop();
+    pTimer->deleteLater();
+    pSeen->bSeen = true;
+    pSeen->pos = pMenu->pos();
+    QAction* pChoice = nullptr;
+    for (QAction* pAction : pMenu->actions()) {
+      pSeen->texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+      if (!strChoice.isEmpty() && pAction->text() == strChoice) pChoice = pAction;
+    }
+    if (pChoice != nullptr) {
+      pMenu->setActiveAction(pChoice);
+      SendKey(pMenu, Qt::Key_Return);
+    } else {
+      if (!strChoice.isEmpty()) ADD_FAILURE() << "no entry " << strChoice.toStdString() << " in the menu";
+      SendKey(pMenu, Qt::Key_Escape);
+    }
+  });
+  pTimer->start();
+}
+
+QString Utf8(LPCTSTR psz) {
+  return QString::fromUtf8(psz);
+}
+
+// The main window as the program runs it, modeless so the test can reach it between events.
+class ChromeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    theApp.m_pMainWnd = &m_dlg;
+    m_pWindow = m_dlg.m_hWnd;
+    ASSERT_NE(m_pWindow, nullptr);
+    m_pWindow->activateWindow();
+    QApplication::processEvents();
+  }
+
+  void TearDown() override {
+    theApp.m_pMainWnd = nullptr;
+    if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.DestroyWindow();
+  }
+
+  [[nodiscard]] QWidget* Control(int nID) const {
+    CWnd* pItem = m_dlg.GetDlgItem(nID);
+    return pItem != nullptr ? pItem->m_hWnd : nullptr;
+  }
+
+  CDumpDlg m_dlg;
+  QWidget* m_pWindow = nullptr;
+};
+
+TEST_F(ChromeTest, SystemMenuHoldsCloseAndTheAppendedAboutEntry) {
+  CMenu* pMenu = m_dlg.GetSystemMenu(FALSE);
+  ASSERT_NE(pMenu, nullptr);
+  ASSERT_EQ(pMenu->GetMenuItemCount(), 3);
+  EXPECT_EQ(pMenu->GetItem(0).nID, SC_CLOSE);
+  EXPECT_EQ(pMenu->GetItem(0).strText, CString("閉じる(&C)"));
+  EXPECT_NE(pMenu->GetItem(1).nFlags & MF_SEPARATOR, 0U);
+  EXPECT_EQ(pMenu->GetItem(2).nID, static_cast<UINT_PTR>(IDM_ABOUTBOX));
+  EXPECT_EQ(pMenu->GetItem(2).strText, CString("ﾊﾞｰｼﾞｮﾝ情報(Vemo) (&A)..."));
+  // The same menu each time, not a fresh one that loses the entry.
+  EXPECT_EQ(m_dlg.GetSystemMenu(FALSE), pMenu);
+
+  PopupSeen seen;
+  AnswerPopup(QString(), &seen);
+  qtport::TrackSystemMenu(&m_dlg, m_pWindow->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(seen.bSeen);
+  EXPECT_EQ(seen.texts,
+            (QStringList{Utf8("閉じる(&C)"), QStringLiteral("-"), Utf8("ﾊﾞｰｼﾞｮﾝ情報(Vemo) (&A)...")}));
+  EXPECT_TRUE(m_dlg.IsWindowVisible()) << "a dismissed menu sends no command";
+}
+
+// What the About box shows while it is up, taken inside the modal run.
+struct AboutSeen {
+  QString strTitle;
+  QStringList labels;
+  bool bHasIcon = false;
+  bool bBlocksOwner = false;
+  bool bOverOwner = false;
+};
+
+ModalScript::Answer InspectAbout(QWidget* pOwner, AboutSeen* pSeen, ModalScript::Answer close) {
+  return [=](QWidget* pModal) {
+    pSeen->strTitle = pModal->windowTitle();
+    for (QLabel* pLabel : pModal->findChildren<QLabel*>()) {
+      if (pLabel->pixmap().isNull()) {
+        pSeen->labels << pLabel->text();
+      } else {
+        pSeen->bHasIcon = true;
+      }
+    }
+    // The toolkit keeps input from the owner while a modal dialog is up, without greying it.
+    pSeen->bBlocksOwner = pModal->isModal() && QApplication::activeModalWidget() == pModal;
+    const QPoint delta = pModal->frameGeometry().center() - pOwner->frameGeometry().center();
+    pSeen->bOverOwner = pModal->parentWidget() == pOwner && delta.manhattanLength() <= 2;
+    close(pModal);
+  };
+}
+
+ModalScript::Answer PressEscape() {
+  return [](QWidget* pModal) { SendKey(KeyTarget(pModal), Qt::Key_Escape); };
+}
+
+struct AboutCase {
+  const char* pszName;
+  UINT nID;  // the low four bits are the platform's and must not matter
+  bool bEscape;
+};
+
+class AboutBoxTest : public ChromeTest, public ::testing::WithParamInterface<AboutCase> {};
+
+TEST_P(AboutBoxTest, OpensModalOverTheMainWindowAndCloses) {
+  const AboutCase& c = GetParam();
+  AboutSeen seen;
+  ModalScript script(InspectAbout(m_pWindow, &seen, c.bEscape ? PressEscape() : ClickButton("OK")));
+  m_dlg.SendMessage(WM_SYSCOMMAND, c.nID, 0);
+  ASSERT_TRUE(script.Done());
+
+  EXPECT_EQ(seen.strTitle, Utf8("ﾊﾞｰｼﾞｮﾝ情報(Vemo)"));
+  EXPECT_TRUE(seen.labels.contains(QStringLiteral("Vemo Version 1.09")));
+  EXPECT_TRUE(seen.labels.contains(QStringLiteral("Wed Jan 21 23:05:30 1998")));
+  EXPECT_TRUE(seen.bHasIcon);
+  EXPECT_TRUE(seen.bBlocksOwner);
+  EXPECT_TRUE(seen.bOverOwner);
+  EXPECT_TRUE(m_dlg.IsWindowEnabled());
+  EXPECT_TRUE(m_dlg.IsWindowVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxTest,
+                         ::testing::Values(AboutCase{"Ok", IDM_ABOUTBOX, false},
+                                           AboutCase{"Escape", IDM_ABOUTBOX, true},
+                                           AboutCase{"LowBitsSet", IDM_ABOUTBOX | 0x000F, false}),
+                         [](const ::testing::TestParamInfo<AboutCase>& param) {
+                           return param.param.pszName;
+                         });
+
+TEST_F(ChromeTest, AboutEntryOfTheMenuOpensTheAboutBox) {
+  PopupSeen seen;
+  AnswerPopup(Utf8("ﾊﾞｰｼﾞｮﾝ情報(Vemo) (&A)..."), &seen);
+  QString strTitle;
+  ModalScript script([&](QWidget* pModal) {
+    strTitle = pModal->windowTitle();
+    SendKey(KeyTarget(pModal), Qt::Key_Return);  // OK is the default button
+  });
+  qtport::TrackSystemMenu(&m_dlg, m_pWindow->mapToGlobal(QPoint(0, 0)));
+  EXPECT_TRUE(script.Wait());
+  EXPECT_EQ(strTitle, Utf8("ﾊﾞｰｼﾞｮﾝ情報(Vemo)"));
+  EXPECT_TRUE(m_dlg.IsWindowVisible());
+}
+
+TEST_F(ChromeTest, AltSpaceOpensTheMenuAtTheWindowsTopLeft) {
+  PopupSeen seen;
+  AnswerPopup(QString(), &seen);
+  SendKey(KeyTarget(m_pWindow), Qt::Key_Space, Qt::AltModifier);
+  for (int n = 0; !seen.bSeen && n < kTimeoutMs / kPollMs; ++n)
+    QApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+  ASSERT_TRUE(seen.bSeen);
+  EXPECT_EQ(seen.pos, m_pWindow->mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(seen.texts.size(), 3);
+}
+
+TEST_F(ChromeTest, RightClickOnTheBackgroundOpensTheMenuAtThePointer) {
+  // Left of the row labels, where no control is.
+  const QPoint local(1, m_pWindow->height() / 2);
+  ASSERT_EQ(m_pWindow->childAt(local), nullptr);
+  const QPoint global = m_pWindow->mapToGlobal(local);
+  PopupSeen seen;
+  AnswerPopup(QString(), &seen);
+  QWindow* pWindow = m_pWindow->windowHandle();
+  ASSERT_NE(pWindow, nullptr);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pWindow, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pWindow, &release);
+  for (int n = 0; !seen.bSeen && n < kTimeoutMs / kPollMs; ++n)
+    QApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+  ASSERT_TRUE(seen.bSeen);
+  EXPECT_EQ(seen.pos, global);
+}
+
+TEST_F(ChromeTest, WindowIconIsIcon128BigAndSmall) {
+  const HICON hIcon = theApp.LoadIcon(IDR_MAINFRAME);
+  ASSERT_NE(hIcon, nullptr);
+  EXPECT_EQ(theApp.LoadIcon(IDR_MAINFRAME), hIcon) << "one handle per icon for the process";
+  EXPECT_EQ(hIcon->pixmap.size(), QSize(32, 32));
+  EXPECT_EQ(m_dlg.m_hIcon, hIcon);
+  EXPECT_EQ(m_dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(hIcon));
+  EXPECT_FALSE(m_pWindow->windowIcon().isNull());
+  // Both slots were set to it: replacing each one gives it back.
+  const HICON hAbout = theApp.LoadIcon(IDI_ABOUT);
+  ASSERT_NE(hAbout, nullptr);
+  EXPECT_EQ(m_dlg.SetIcon(hAbout, TRUE), hIcon);
+  EXPECT_EQ(m_dlg.SetIcon(hAbout, FALSE), hIcon);
+  EXPECT_EQ(theApp.LoadIcon(4711), nullptr);
+
+  qtport::SetApplicationIcon();
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), hIcon->pixmap.toImage());
+}
+
+// Each icon is a single 32 x 32 image of at most 16 colours.
+TEST(ChromeIconTest, IconsAreSmallSixteenColourImages) {
+  for (const UINT nID : {IDR_MAINFRAME, IDI_ABOUT}) {
+    SCOPED_TRACE(nID);
+    const AFX_ICONRES* pRes = AfxFindIcon(nID);
+    ASSERT_NE(pRes, nullptr);
+    const QStringList header = QString::fromLatin1(pRes->xpm[0]).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(header.size(), 4);
+    EXPECT_EQ(header[0].toInt(), 32);
+    EXPECT_EQ(header[1].toInt(), 32);
+    EXPECT_LE(header[2].toInt(), 16);
+    const HICON hIcon = theApp.LoadIcon(nID);
+    ASSERT_NE(hIcon, nullptr);
+    EXPECT_EQ(hIcon->pixmap.size(), QSize(32, 32));
+  }
+}
+
+TEST_F(ChromeTest, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
+  QWidget* pHelp = Control(static_cast<int>(ID_HELP_FINDER));
+  auto* pButton = qobject_cast<QAbstractButton*>(pHelp);
+  ASSERT_NE(pButton, nullptr);
+  QString strText;
+  ModalScript script(ReadMessageBox(&strText));
+  pButton->click();
+  EXPECT_TRUE(script.Wait());
+
+  const QString strExpected = QStringLiteral("ヘルプ ファイル \"%1.hlp\" が見つかりません。")
+                                  .arg(QCoreApplication::applicationFilePath());
+  EXPECT_EQ(strText, strExpected);
+  EXPECT_TRUE(m_dlg.IsWindowVisible());
+  EXPECT_TRUE(m_dlg.IsWindowEnabled());
+  // Quitting help has nothing to close and asks nothing.
+  m_dlg.WinHelp(0, HELP_QUIT);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ChromeTest, TabOrderIsUnchanged) {
+  // The menu once opened and dismissed must leave nothing in the focus chain.
+  PopupSeen seen;
+  AnswerPopup(QString(), &seen);
+  qtport::TrackSystemMenu(&m_dlg, m_pWindow->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(seen.bSeen);
+  Control(IDC_SELECT_FILE)->setFocus();
+
+  const int order[] = {IDC_SELECT_FILE, IDC_DUMP, IDC_PREV, IDC_NEXT, static_cast<int>(ID_HELP_FINDER),
+                       IDC_SELECT_FILE};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    ASSERT_EQ(QApplication::focusWidget(), Control(order[i])) << "step " << i;
+    SendKey(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), Control(order[std::size(order) - 1]));
+}
+
+// Renders the window's own paint, without its children, so the icon is not hidden by the list.
+QImage RenderWindowOnly(QWidget* pWindow) {
+  QImage image(pWindow->size(), QImage::Format_ARGB32);
+  image.fill(Qt::magenta);
+  pWindow->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  return image;
+}
+
+struct PaintCase {
+  int cx, cy;  // client size
+  int x, y;    // where the icon's top-left must land
+};
+
+class MinimizedPaintTest : public ChromeTest, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(MinimizedPaintTest, IconSitsWhereTheIntegerDivisionPutsIt) {
+  const PaintCase& c = GetParam();
+  m_pWindow->setFixedSize(c.cx, c.cy);
+  m_pWindow->setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(m_dlg.IsIconic());
+  const QImage image = RenderWindowOnly(m_pWindow);
+  const QImage icon = theApp.LoadIcon(IDR_MAINFRAME)->pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb background = m_pWindow->palette().color(m_pWindow->backgroundRole()).rgb();
+
+  int nMismatches = 0;
+  for (int py = 0; py < c.cy; ++py) {
+    for (int px = 0; px < c.cx; ++px) {
+      const bool bInIcon = px >= c.x && px < c.x + 32 && py >= c.y && py < c.y + 32;
+      const QRgb expected = bInIcon ? icon.pixel(px - c.x, py - c.y) : background;
+      if (image.pixel(px, py) != expected && nMismatches++ < 3) {
+        ADD_FAILURE() << "pixel " << px << "," << py << " is " << std::hex << image.pixel(px, py) << ", not "
+                      << expected;
+      }
+    }
+  }
+  EXPECT_EQ(nMismatches, 0);
+}
+
+// Odd and even sizes, and windows smaller than the icon where the division truncates toward zero.
+INSTANTIATE_TEST_SUITE_P(Sizes, MinimizedPaintTest,
+                         ::testing::Values(PaintCase{100, 80, 34, 24}, PaintCase{101, 81, 35, 25},
+                                           PaintCase{160, 33, 64, 1}, PaintCase{20, 14, -5, -8}));
+
+TEST_F(ChromeTest, NotMinimizedPaintsNoIcon) {
+  m_pWindow->setFixedSize(100, 80);
+  ASSERT_FALSE(m_dlg.IsIconic());
+  const QImage image = RenderWindowOnly(m_pWindow);
+  const QImage icon = theApp.LoadIcon(IDR_MAINFRAME)->pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_NE(image.copy(34, 24, 32, 32), icon);
+}
+
+// Closing through the system menu ends the modal run through the cancel path.
+TEST(ChromeCloseTest, CloseCommandEndsTheDialogAsCancel) {
+  for (const bool bThroughMenu : {false, true}) {
+    SCOPED_TRACE(bThroughMenu ? "menu" : "message");
+    CDumpDlg dlg;
+    theApp.m_pMainWnd = &dlg;
+    PopupSeen seen;
+    QTimer::singleShot(0, [&] {
+      if (bThroughMenu) {
+        AnswerPopup(Utf8("閉じる(&C)"), &seen);
+        qtport::TrackSystemMenu(&dlg, dlg.m_hWnd->mapToGlobal(QPoint(0, 0)));
+      } else {
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+    });
+    // Should the command go astray, end the run rather than hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "the dialog did not end";
+      dlg.EndDialog(IDOK);
+    });
+    guard.start(kTimeoutMs);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen.bSeen, bThroughMenu);
+    theApp.m_pMainWnd = nullptr;
+  }
+}
+
+}  // namespace

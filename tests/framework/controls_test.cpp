@@ -1,0 +1,411 @@
+#include "framework/Dialog.h"
+#include "framework/Edit.h"
+#include "framework/ListBox.h"
+#include "framework/ProgressCtrl.h"
+#include "framework/qt/Window.h"
+#include "res/resource.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The main window's template with just enough of a dialog class to count what reaches it.
+class ControlsDlg : public CDialog {
+public:
+  ControlsDlg() : CDialog(IDD_DUMP_DIALOG) {}
+
+  int m_nSelChanges = 0;
+  int m_nOK = 0;
+
+protected:
+  void OnSelchangeDump() { ++m_nSelChanges; }
+  void OnOK() override { ++m_nOK; }
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ControlsDlg, CDialog)
+  // clang-format off
+  OnCommand(LBN_SELCHANGE, IDC_DUMP, &ControlsDlg::OnSelchangeDump),
+  // clang-format on
+END_MESSAGE_MAP()
+
+void Drain() {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+void SendKey(QWidget* pTarget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, nKey, modifiers, text);
+  QApplication::sendEvent(pTarget, &press);
+  QKeyEvent release(QEvent::KeyRelease, nKey, modifiers, text);
+  QApplication::sendEvent(pTarget, &release);
+}
+
+void Click(QWidget* pTarget, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPointF global = pTarget->mapToGlobal(QPointF(pos));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton,
+                    modifiers);
+  QApplication::sendEvent(pTarget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton, Qt::NoButton,
+                      modifiers);
+  QApplication::sendEvent(pTarget, &release);
+}
+
+std::string Hex(int nByte) {
+  char sz[3];
+  std::snprintf(sz, sizeof sz, "%02x", nByte & 0xFF);
+  return sz;
+}
+
+class ControlsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(m_list.SubclassDlgItem(IDC_DUMP, &m_dlg));
+    ASSERT_TRUE(m_address.SubclassDlgItem(IDC_ADDRESS, &m_dlg));
+    ASSERT_TRUE(m_chars.SubclassDlgItem(IDC_CHARS, &m_dlg));
+    ASSERT_TRUE(m_progress.SubclassDlgItem(IDC_PROGRESS, &m_dlg));
+    m_dlg.m_hWnd->show();
+    Drain();
+  }
+  void TearDown() override {
+    m_list.Detach();
+    m_address.Detach();
+    m_chars.Detach();
+    m_progress.Detach();
+    m_dlg.DestroyWindow();
+  }
+
+  [[nodiscard]] QListView* View() const { return static_cast<QListView*>(m_list.m_hWnd); }
+  [[nodiscard]] QLineEdit* Box(const CEdit& edit) const { return static_cast<QLineEdit*>(edit.m_hWnd); }
+  [[nodiscard]] QRect ItemRect(int nIndex) const {
+    return View()->visualRect(View()->model()->index(nIndex, 0));
+  }
+  void Fill(int nCount) {
+    m_list.ResetContent();
+    for (int i = 0; i < nCount; ++i) {
+      m_list.AddString(Hex(i).c_str());
+    }
+  }
+
+  ControlsDlg m_dlg;
+  CListBox m_list;
+  CEdit m_address;
+  CEdit m_chars;
+  CProgressCtrl m_progress;
+};
+
+// ---- the list box ----
+
+TEST_F(ControlsTest, OnlyTheUsersSelectionChangesAreNotified) {
+  Fill(40);
+  m_list.SetColumnWidth(20);
+  EXPECT_EQ(m_list.SetCurSel(3), 3);
+  EXPECT_EQ(m_list.GetCurSel(), 3);
+  EXPECT_EQ(m_dlg.m_nSelChanges, 0);
+
+  QWidget* pViewport = View()->viewport();
+  Click(pViewport, ItemRect(20).center());
+  EXPECT_EQ(m_list.GetCurSel(), 20);
+  EXPECT_EQ(m_dlg.m_nSelChanges, 1);
+
+  // Each key moves the selection and reports it once; left and right move by a column.
+  struct KeyCase {
+    int nKey;
+    QString text;
+    int nExpected;
+  };
+  const KeyCase keys[] = {
+      {Qt::Key_Down, {}, 21}, {Qt::Key_Up, {}, 20},  {Qt::Key_Right, {}, 36}, {Qt::Key_Left, {}, 20},
+      {Qt::Key_End, {}, 39},  {Qt::Key_Home, {}, 0}, {Qt::Key_2, "2", 32},
+  };
+  int nNotified = 1;
+  for (const KeyCase& key : keys) {
+    SendKey(View(), key.nKey, Qt::NoModifier, key.text);
+    EXPECT_EQ(m_list.GetCurSel(), key.nExpected) << "key " << key.nKey;
+    EXPECT_EQ(m_dlg.m_nSelChanges, ++nNotified) << "key " << key.nKey;
+  }
+
+  // The one selection cannot be cleared by the user: not by Ctrl+click, not beside the items.
+  Click(pViewport, ItemRect(32).center(), Qt::ControlModifier);
+  EXPECT_EQ(m_list.GetCurSel(), 32);
+  Click(pViewport, QPoint(ItemRect(39).center().x(), ItemRect(39).bottom() + 4));
+  EXPECT_EQ(m_list.GetCurSel(), 32);
+
+  m_list.SetCurSel(5);
+  m_list.ResetContent();
+  EXPECT_EQ(m_dlg.m_nSelChanges, nNotified);
+}
+
+TEST_F(ControlsTest, AddStringAppendsUnsortedAndBadSelectionsSelectNothing) {
+  EXPECT_EQ(m_list.GetCount(), 0);
+  EXPECT_EQ(m_list.SetCurSel(0), LB_ERR);  // an empty list
+  EXPECT_EQ(m_list.GetCurSel(), -1);
+
+  EXPECT_EQ(m_list.AddString("ff"), 0);
+  EXPECT_EQ(m_list.AddString("00"), 1);
+  EXPECT_EQ(m_list.AddString("80"), 2);
+  EXPECT_EQ(m_list.GetCount(), 3);
+  EXPECT_EQ(m_list.GetText(0), CString("ff"));
+  EXPECT_EQ(m_list.GetText(1), CString("00"));
+  EXPECT_EQ(m_list.GetText(2), CString("80"));
+  EXPECT_EQ(m_list.GetCurSel(), -1);
+
+  EXPECT_EQ(m_list.SetCurSel(2), 2);
+  EXPECT_EQ(m_list.SetCurSel(3), LB_ERR);
+  EXPECT_EQ(m_list.GetCurSel(), -1);
+  EXPECT_EQ(m_list.SetCurSel(1), 1);
+  EXPECT_EQ(m_list.SetCurSel(-1), LB_ERR);
+  EXPECT_EQ(m_list.GetCurSel(), -1);
+
+  m_list.SetCurSel(0);
+  m_list.ResetContent();
+  EXPECT_EQ(m_list.GetCount(), 0);
+  EXPECT_EQ(m_list.GetCurSel(), -1);
+  EXPECT_EQ(m_list.SetCurSel(0), LB_ERR);
+  EXPECT_EQ(m_dlg.m_nSelChanges, 0);
+}
+
+TEST_F(ControlsTest, ItemsAppendedWithinOneHandlerAreSeenAtOnce) {
+  // No event loop runs between the appends and the queries, as in a page load.
+  Fill(5000);
+  EXPECT_EQ(m_list.SetCurSel(4999), 4999);
+  EXPECT_EQ(View()->indexAt(ItemRect(4999).center()).row(), 4999);
+
+  QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(View());
+  ASSERT_NE(pAccessible, nullptr);
+  EXPECT_EQ(pAccessible->text(QAccessible::Name), QStringLiteral("Dump"));
+  m_list.ResetContent();
+  for (int i = 0; i < 20; ++i) {
+    m_list.AddString(Hex(i).c_str());
+  }
+  ASSERT_EQ(pAccessible->childCount(), 20);
+  EXPECT_EQ(pAccessible->child(10)->text(QAccessible::Name), QStringLiteral("0a"));
+
+  // Type-ahead searches the fresh items too.
+  m_list.AddString("c3");
+  SendKey(View(), Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  EXPECT_EQ(m_list.GetCurSel(), 20);
+}
+
+TEST_F(ControlsTest, ColumnsHoldSixteenItemsLevelWithTheRowLabels) {
+  m_list.SetColumnWidth(20);
+  Fill(5000);
+  Drain();
+  const int cyItem = View()->fontMetrics().height();
+  for (int k = 0; k < 5000; ++k) {
+    const QRect rect = ItemRect(k);
+    ASSERT_EQ(rect.left(), (k / 16) * 20) << "item " << k;
+    ASSERT_EQ(rect.top(), (k % 16) * cyItem) << "item " << k;
+  }
+
+  // Each row's middle lies within the label that names it.
+  std::vector<QLabel*> labels(16, nullptr);
+  for (QLabel* pLabel : m_dlg.m_hWnd->findChildren<QLabel*>()) {
+    bool bOk = false;
+    const int nRow = pLabel->text().toInt(&bOk, 16);
+    if (bOk && pLabel->text().size() == 2 && nRow < 16) {
+      labels[static_cast<size_t>(nRow)] = pLabel;
+    }
+  }
+  for (int nRow = 0; nRow < 16; ++nRow) {
+    ASSERT_NE(labels[static_cast<size_t>(nRow)], nullptr) << "row " << nRow;
+    const int yMiddle = View()->viewport()->mapTo(m_dlg.m_hWnd, ItemRect(nRow).center()).y();
+    const QRect label = labels[static_cast<size_t>(nRow)]->geometry();
+    EXPECT_GE(yMiddle, label.top()) << "row " << nRow;
+    EXPECT_LE(yMiddle, label.bottom()) << "row " << nRow;
+  }
+
+  // Other heights: a column holds as many items as fit whole, also when they fit exactly.
+  const int cyFrame = View()->height() - View()->viewport()->height();
+  const QSize size = View()->size();
+  for (const int nRows : {15, 16, 17}) {
+    for (const int cyClient : {nRows * cyItem, (nRows + 1) * cyItem - 1}) {
+      View()->resize(size.width(), cyClient + cyFrame);
+      Drain();
+      EXPECT_EQ(ItemRect(nRows - 1).left(), 0) << "client height " << cyClient;
+      EXPECT_EQ(ItemRect(nRows).left(), 20) << "client height " << cyClient;
+    }
+  }
+  View()->resize(size);
+  Drain();
+
+  EXPECT_FALSE(View()->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(View()->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(View()->horizontalScrollBar()->isEnabled());
+
+  // A few items need no scrolling, and the bar stays, disabled.
+  Fill(3);
+  Drain();
+  EXPECT_TRUE(View()->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(View()->horizontalScrollBar()->isEnabled());
+}
+
+// ---- the edit boxes ----
+
+TEST_F(ControlsTest, ReplaceSelReplacesTheSelectionWithoutAnUndoStep) {
+  QLineEdit* pBox = Box(m_address);
+  m_address.SetSel(0, -1);
+  m_address.ReplaceSel("1388");
+  EXPECT_EQ(pBox->text(), QStringLiteral("1388"));
+  m_address.SetSel(0, -1);
+  m_address.ReplaceSel("ffffffff");
+  EXPECT_EQ(pBox->text(), QStringLiteral("ffffffff"));
+  EXPECT_EQ(pBox->cursorPosition(), 8);
+  EXPECT_FALSE(pBox->isUndoAvailable());
+
+  // A part of the text, and no selection at all: the text goes in at the caret.
+  m_address.SetSel(2, 4);
+  m_address.ReplaceSel("--");
+  EXPECT_EQ(pBox->text(), QStringLiteral("ff--ffff"));
+  EXPECT_EQ(pBox->cursorPosition(), 4);
+  m_address.ReplaceSel("+");
+  EXPECT_EQ(pBox->text(), QStringLiteral("ff--+ffff"));
+
+  // The excerpt box decodes its text as Shift-JIS and keeps control characters.
+  m_chars.SetSel(0, -1);
+  m_chars.ReplaceSel("  \x82\xa0\n\tA");
+  EXPECT_EQ(Box(m_chars)->text(), QStringLiteral("  あ\n\tA"));
+}
+
+TEST_F(ControlsTest, BoxesAreStyledFromTheTemplateAndLeaveEnterToTheDialog) {
+  for (const CEdit* pEdit : {&m_address, &m_chars}) {
+    QLineEdit* pBox = Box(*pEdit);
+    EXPECT_FALSE(pBox->isReadOnly());
+    EXPECT_TRUE(pBox->hasFrame());
+    EXPECT_EQ(pBox->focusPolicy(), Qt::ClickFocus);
+  }
+  EXPECT_TRUE(Box(m_address)->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(Box(m_chars)->alignment() & Qt::AlignLeft);
+
+  Box(m_chars)->setFocus();
+  SendKey(Box(m_chars), Qt::Key_Return);
+  EXPECT_EQ(m_dlg.m_nOK, 1);
+}
+
+// The left part of the box as drawn, as far as the first characters reach: the same with a long
+// text as with only its start when the box shows its text from the first character.
+QImage LeftPart(QLineEdit* pBox) {
+  const int cx = pBox->fontMetrics().horizontalAdvance(QStringLiteral("  ABCDEFGH"));
+  return pBox->grab().toImage().copy(0, 0, cx, pBox->height());
+}
+
+TEST_F(ControlsTest, ABoxThatDoesNotScrollShowsItsFirstCharacterAfterALongReplace) {
+  const CString strLong(
+      "  ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  QLineEdit* pBox = Box(m_chars);
+  m_chars.SetSel(0, -1);
+  m_chars.ReplaceSel(strLong.Mid(0, 16));
+  const QImage start = LeftPart(pBox);
+  m_chars.SetSel(0, -1);
+  m_chars.ReplaceSel(strLong);
+  ASSERT_GT(pBox->fontMetrics().horizontalAdvance(pBox->text()), pBox->width());
+  EXPECT_EQ(pBox->cursorPosition(), strLong.GetLength());
+  EXPECT_EQ(LeftPart(pBox), start);
+
+  // A click still puts the caret where the characters are drawn.
+  QStyleOptionFrame option;
+  option.initFrom(pBox);
+  option.lineWidth = pBox->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, pBox);
+  const QRect contents = pBox->style()->subElementRect(QStyle::SE_LineEditContents, &option, pBox);
+  const int x = contents.x() + 2 + pBox->fontMetrics().horizontalAdvance(QStringLiteral("  ABCD")) + 1;
+  Click(pBox, QPoint(x, pBox->height() / 2));
+  EXPECT_EQ(pBox->cursorPosition(), 6);
+
+  // The same check tells a box that scrolls: it shows the caret at the end instead.
+  const AFX_DLGITEM item{IDC_STATIC, "Edit", "", 0,
+                         0,          0,      0,  WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL};
+  std::unique_ptr<QWidget> pScrolling(qtport::CreateEdit(item, m_dlg.m_hWnd));
+  pScrolling->setGeometry(pBox->geometry());
+  pScrolling->setFont(pBox->font());
+  CEdit scrolling;
+  scrolling.Attach(pScrolling.get());
+  scrolling.ReplaceSel(strLong.Mid(0, 16));
+  const QImage scrollingStart = LeftPart(static_cast<QLineEdit*>(pScrolling.get()));
+  scrolling.SetSel(0, -1);
+  scrolling.ReplaceSel(strLong);
+  EXPECT_NE(LeftPart(static_cast<QLineEdit*>(pScrolling.get())), scrollingStart);
+  scrolling.Detach();
+}
+
+// ---- the progress bar ----
+
+// Records the position the bar shows each time it is drawn.
+class PaintRecorder : public QObject {
+public:
+  explicit PaintRecorder(QProgressBar* pBar) : m_pBar(pBar) { pBar->installEventFilter(this); }
+  bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::Paint) {
+      m_painted.push_back(m_pBar->value());
+    }
+    return false;
+  }
+  QProgressBar* m_pBar;
+  std::vector<int> m_painted;
+};
+
+TEST_F(ControlsTest, TheProgressBarIsAPlainBarFromZeroToAHundred) {
+  auto* pBar = static_cast<QProgressBar*>(m_progress.m_hWnd);
+  EXPECT_EQ(m_progress.GetPos(), 0);
+  EXPECT_EQ(pBar->minimum(), 0);
+  EXPECT_EQ(pBar->maximum(), 100);
+  EXPECT_FALSE(pBar->isTextVisible());
+  EXPECT_EQ(m_progress.SetPos(33), 0);
+  EXPECT_EQ(m_progress.SetPos(66), 33);
+  EXPECT_EQ(m_progress.SetPos(250), 66);
+  EXPECT_EQ(m_progress.GetPos(), 100);
+}
+
+TEST_F(ControlsTest, TheBarIsDrawnWhileALongHandlerRunsAndEndsOnItsLastPosition) {
+  auto* pBar = static_cast<QProgressBar*>(m_progress.m_hWnd);
+  m_progress.SetPos(0);
+  Drain();
+  PaintRecorder recorder(pBar);
+
+  // A slow handler: every step takes longer than a display frame, and no event loop runs.
+  for (int nPos = 10; nPos <= 100; nPos += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    m_progress.SetPos(nPos);
+  }
+  ASSERT_GE(recorder.m_painted.size(), 5U);
+  EXPECT_EQ(recorder.m_painted.back(), 100);
+
+  // A fast handler may leave steps undrawn, but the bar ends on the last one once it returns.
+  for (int nPos = 0; nPos <= 100; ++nPos) {
+    m_progress.SetPos(nPos);
+  }
+  for (int nPos = 100; nPos >= 42; --nPos) {
+    m_progress.SetPos(nPos);
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while ((recorder.m_painted.empty() || recorder.m_painted.back() != 42) && waited.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(recorder.m_painted.back(), 42);
+  EXPECT_EQ(m_progress.GetPos(), 42);
+}
+
+}  // namespace

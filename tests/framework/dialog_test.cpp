@@ -1,0 +1,484 @@
+#include "framework/Dialog.h"
+#include "framework/Exception.h"
+#include "framework/ListBox.h"
+#include "framework/WinApp.h"
+#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
+#include "res/resource.h"
+#include "support/ModalScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Exported by Qt's GUI module for its own test library: runs the shortcut machinery for a key press
+// as the window system's input would.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
+namespace {
+
+std::string Utf8(const QString& str) {
+  return str.toStdString();
+}
+
+void SendKey(QWidget* pTarget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
+  QApplication::sendEvent(pTarget, &press);
+  QKeyEvent release(QEvent::KeyRelease, nKey, modifiers);
+  QApplication::sendEvent(pTarget, &release);
+}
+
+void RunEventsFor(int nMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < nMs) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+
+// The main window's template with handlers that count what reaches them.
+class ProbeDlg : public CDialog {
+public:
+  ProbeDlg() : CDialog(IDD_DUMP_DIALOG) {}
+
+  CListBox m_list;
+  int m_nOK = 0;
+  int m_nCancel = 0;
+  int m_nPrev = 0;
+  int m_nDestroy = 0;
+  int m_nExchanges = 0;
+  int m_nSaves = 0;
+  int m_nPaints = 0;
+  std::vector<UINT> m_ticks;
+  std::function<void()> m_onPrev;
+  std::function<void()> m_onTick;
+
+  QWidget* Item(int nID) const { return GetDlgItem(nID)->GetSafeHwnd(); }
+  using CWnd::SetTimer;
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_DUMP, m_list);
+    ++m_nExchanges;
+    m_nSaves += pDX->m_bSaveAndValidate;
+  }
+  void OnOK() override {
+    ++m_nOK;
+    CDialog::OnOK();
+  }
+  void OnCancel() override {
+    ++m_nCancel;
+    CDialog::OnCancel();
+  }
+  void OnPrevPage() {
+    ++m_nPrev;
+    if (m_onPrev) {
+      m_onPrev();
+    }
+  }
+  void OnTimer(UINT nIDEvent) {
+    m_ticks.push_back(nIDEvent);
+    if (m_onTick) {
+      m_onTick();
+    }
+  }
+  void OnDestroy() {
+    ++m_nDestroy;
+    CDialog::OnDestroy();
+  }
+  void OnPaint() {
+    ++m_nPaints;
+    CDialog::OnPaint();
+  }
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProbeDlg, CDialog)
+  // clang-format off
+  OnCommand(BN_CLICKED, IDC_PREV, &ProbeDlg::OnPrevPage),
+  OnMessage<WM_TIMER>(&ProbeDlg::OnTimer),
+  OnMessage<WM_DESTROY>(&ProbeDlg::OnDestroy),
+  OnMessage<WM_PAINT>(&ProbeDlg::OnPaint),
+  // clang-format on
+END_MESSAGE_MAP()
+
+// A modeless dialog on the main window's template, shown and active.
+class DialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    m_dlg.GetSafeHwnd()->activateWindow();
+    QApplication::processEvents();
+  }
+
+  ProbeDlg m_dlg;
+};
+
+struct KeyCase {
+  const char* pszName;
+  int nFocusID;
+  std::function<void(ProbeDlg&)> action;
+  int nOK, nCancel, nPrev;
+};
+
+void Key(ProbeDlg& dlg, int nKey) {
+  SendKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dlg.GetSafeHwnd(), nKey);
+}
+
+class DialogKeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DialogKeyTest, ReachesTheDialogsCommand) {
+  const KeyCase& c = GetParam();
+  m_dlg.Item(c.nFocusID)->setFocus();
+  ASSERT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), c.nFocusID);
+  c.action(m_dlg);
+  EXPECT_EQ(m_dlg.m_nOK, c.nOK);
+  EXPECT_EQ(m_dlg.m_nCancel, c.nCancel);
+  EXPECT_EQ(m_dlg.m_nPrev, c.nPrev);
+  const int nExpected = c.nOK != 0 ? IDOK : c.nCancel != 0 ? IDCANCEL : -1;
+  EXPECT_EQ(m_dlg.GetResult(), nExpected);
+  EXPECT_EQ(m_dlg.IsWindowVisible(), nExpected == -1 ? TRUE : FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, DialogKeyTest,
+    ::testing::Values(
+        KeyCase{"EscapeOnAButton", IDC_SELECT_FILE, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
+        KeyCase{"EscapeInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
+        KeyCase{"EnterInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
+        KeyCase{"KeypadEnterInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Enter); }, 1, 0, 0},
+        KeyCase{"EnterInAnEditBox", IDC_ADDRESS, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
+        KeyCase{"EnterPressesTheFocusedButton", IDC_PREV, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 0, 0,
+                1},
+        KeyCase{"CloseBox", IDC_DUMP, [](ProbeDlg& d) { d.GetSafeHwnd()->close(); }, 0, 1, 0},
+        KeyCase{"SystemMenuClose", IDC_DUMP, [](ProbeDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
+                0, 1, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.pszName; });
+
+TEST(DoModalTest, RunsUntilEndDialogAndThenDestroysTheWindow) {
+  struct Case {
+    int nKey;
+    int nFocusID;
+    INT_PTR nResult;
+    int nSaves;
+  };
+  for (const Case& c :
+       {Case{Qt::Key_Escape, IDC_SELECT_FILE, IDCANCEL, 0}, Case{Qt::Key_Return, IDC_DUMP, IDOK, 1}}) {
+    ProbeDlg dlg;
+    QPointer<QWidget> pWidget;
+    int nFocusAtStart = 0;
+    ModalScript script([&](QWidget* pModal) {
+      pWidget = pModal;
+      nFocusAtStart = qtport::ControlId(pModal->focusWidget());
+      dlg.Item(c.nFocusID)->setFocus();
+      SendKey(pModal->focusWidget(), c.nKey);
+    });
+    EXPECT_EQ(dlg.DoModal(), c.nResult);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(nFocusAtStart, IDC_SELECT_FILE) << "the first tab stop has the focus";
+    EXPECT_EQ(dlg.m_nExchanges, 1 + c.nSaves);
+    EXPECT_EQ(dlg.m_nSaves, c.nSaves);
+    EXPECT_EQ(dlg.m_nDestroy, 1);
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(dlg.m_list.GetSafeHwnd(), nullptr) << "bound controls are detached with their window";
+    EXPECT_TRUE(pWidget.isNull());
+  }
+}
+
+TEST(DoModalTest, EndingTheDialogDuringInitialisationNeverShowsIt) {
+  class EndsAtOnce : public CDialog {
+  public:
+    EndsAtOnce() : CDialog(IDD_DUMP_DIALOG) {}
+    BOOL OnInitDialog() override {
+      CDialog::OnInitDialog();
+      EndDialog(7);
+      return TRUE;
+    }
+  } dlg;
+  EXPECT_EQ(dlg.DoModal(), 7);
+  EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {
+  EXPECT_EQ(m_dlg.SetTimer(1, 10, nullptr), 1U);
+  size_t nTicksInBox = 0;
+  ModalScript script([&](QWidget* pModal) {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_dlg.m_ticks.size() < 3 && waited.elapsed() < 3000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    nTicksInBox = m_dlg.m_ticks.size();
+    qobject_cast<QMessageBox*>(pModal)->buttons().front()->click();
+  });
+  AfxMessageBox("待っています");
+  EXPECT_GE(nTicksInBox, 3U);
+  EXPECT_EQ(m_dlg.m_ticks, std::vector<UINT>(m_dlg.m_ticks.size(), 1U));
+
+  EXPECT_TRUE(m_dlg.KillTimer(1));
+  const size_t nAfterKill = m_dlg.m_ticks.size();
+  RunEventsFor(50);
+  EXPECT_EQ(m_dlg.m_ticks.size(), nAfterKill);
+  EXPECT_FALSE(m_dlg.KillTimer(1));
+}
+
+struct ErrorCase {
+  const char* pszName;
+  std::function<void()> raise;
+  std::vector<std::string> expected;  // pieces of the message box's text
+};
+
+class DialogErrorTest : public DialogTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(DialogErrorTest, AnExceptionLeavingAHandlerIsReportedAndTheProgramGoesOn) {
+  const ErrorCase& c = GetParam();
+  m_dlg.m_onPrev = c.raise;
+  QString strText, strTitle, strFamily;
+  ModalScript script([&](QWidget* pModal) {
+    auto* pBox = qobject_cast<QMessageBox*>(pModal);
+    ASSERT_NE(pBox, nullptr);
+    strText = pBox->text();
+    strTitle = pBox->windowTitle();
+    strFamily = QFontInfo(pBox->font()).family();
+    pBox->buttons().front()->click();
+  });
+  qobject_cast<QAbstractButton*>(m_dlg.Item(IDC_PREV))->click();
+  ASSERT_TRUE(script.Done());
+  for (const std::string& piece : c.expected) {
+    EXPECT_NE(Utf8(strText).find(piece), std::string::npos) << Utf8(strText) << " lacks " << piece;
+  }
+  EXPECT_EQ(Utf8(strTitle), "Vemo");
+  EXPECT_EQ(Utf8(strFamily), "IPAPGothic");
+
+  // The window is still there and handles the next command.
+  m_dlg.m_onPrev = nullptr;
+  qobject_cast<QAbstractButton*>(m_dlg.Item(IDC_PREV))->click();
+  EXPECT_EQ(m_dlg.m_nPrev, 2);
+  EXPECT_TRUE(m_dlg.IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DialogErrorTest,
+    ::testing::Values(
+        ErrorCase{"FileError",
+                  [] { throw CFileException(CFileException::Operation::read, EACCES, "/tmp/ない/file.bin"); },
+                  {"/tmp/ない/file.bin", "Permission denied"}},
+        ErrorCase{"OutOfMemory",
+                  [] { throw std::bad_alloc(); },
+                  {CMemoryException().GetErrorMessage().GetString()}},
+        ErrorCase{"OtherError", [] { throw std::runtime_error("disk on fire"); }, {"disk on fire"}}),
+    [](const ::testing::TestParamInfo<ErrorCase>& param) { return param.param.pszName; });
+
+TEST_F(DialogTest, AnExceptionFromATimerTickIsReportedToo) {
+  m_dlg.m_onTick = [this] {
+    m_dlg.KillTimer(2);
+    throw CFileException(CFileException::Operation::seek, EINVAL, "/tmp/tick.bin");
+  };
+  QString strText;
+  ModalScript script(ReadMessageBox(&strText));
+  m_dlg.SetTimer(2, 5, nullptr);
+  EXPECT_TRUE(script.Wait());
+  EXPECT_NE(Utf8(strText).find("/tmp/tick.bin"), std::string::npos);
+}
+
+// An application object of the test's own; while it lives it is the one AfxGetApp answers.
+class HelpApp : public CWinApp {
+public:
+  int m_nHelp = 0;
+
+protected:
+  void OnHelp() { ++m_nHelp; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HelpApp, CWinApp)
+  // clang-format off
+  OnCommand(ID_HELP_FINDER, &HelpApp::OnHelp),
+  // clang-format on
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, TheHelpButtonsCommandReachesTheApplication) {
+  HelpApp app;
+  ASSERT_EQ(AfxGetApp(), &app);
+  qobject_cast<QAbstractButton*>(m_dlg.Item(ID_HELP_FINDER))->click();
+  EXPECT_EQ(app.m_nHelp, 1);
+  EXPECT_EQ(m_dlg.m_nPrev, 0);
+}
+
+TEST(WindowObjectTest, FollowTheirWidgets) {
+  auto* pParent = new QWidget;
+  auto* pChild = new QLabel(pParent);
+  qtport::RecordDlgItem(pChild, AFX_DLGITEM{42, "Static", "", 0, 0, 1, 1, WS_CHILD});
+
+  CWnd* pTemporary = CWnd::FromHandle(pChild);
+  EXPECT_EQ(CWnd::FromHandle(pChild), pTemporary) << "one wrapper per widget";
+  EXPECT_EQ(CWnd::FromHandle(pParent)->GetDlgItem(42), pTemporary);
+  EXPECT_EQ(pTemporary->GetDlgCtrlID(), 42);
+  EXPECT_EQ(pTemporary->GetParent()->GetSafeHwnd(), pParent);
+  EXPECT_EQ(CWnd::FromHandle(pParent)->GetDlgItem(43), nullptr);
+
+  CWnd bound;
+  ASSERT_TRUE(bound.SubclassDlgItem(42, CWnd::FromHandle(pParent)));
+  EXPECT_EQ(CWnd::FromHandle(pChild), &bound);
+  CWnd other;
+  EXPECT_FALSE(other.SubclassDlgItem(43, CWnd::FromHandle(pParent))) << "no such child";
+
+  EXPECT_EQ(bound.Detach(), pChild);
+  EXPECT_EQ(bound.GetSafeHwnd(), nullptr);
+  EXPECT_NE(CWnd::FromHandle(pChild), &bound);
+
+  bound.Attach(pChild);
+  delete pParent;
+  EXPECT_EQ(bound.GetSafeHwnd(), nullptr) << "the object forgets a widget that is gone";
+}
+
+TEST_F(DialogTest, WindowTextsAreDecodedByTheWindowsCodePage) {
+  struct Case {
+    int nID;
+    const char* pszText;
+    const char* pszShown;  // UTF-8
+    bool bRoundTrip;
+  };
+  const Case cases[] = {
+      {IDC_PATH, "/tmp/ファイル &a.bin", "/tmp/ファイル &a.bin", true},
+      {IDC_NEXT, "＞", "＞", true},
+      {IDC_ADDRESS, "1f", "1f", true},
+      {IDC_CHARS, "\x82\xa0\x5c", "あ\\", false},  // code page 932: 0x5C stays a backslash
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nID);
+    CWnd* pItem = m_dlg.GetDlgItem(c.nID);
+    pItem->SetWindowText(c.pszText);
+    EXPECT_EQ(Utf8(qobject_cast<QLabel*>(pItem->GetSafeHwnd()) != nullptr
+                       ? qobject_cast<QLabel*>(pItem->GetSafeHwnd())->text()
+                   : qobject_cast<QLineEdit*>(pItem->GetSafeHwnd()) != nullptr
+                       ? qobject_cast<QLineEdit*>(pItem->GetSafeHwnd())->text()
+                       : qobject_cast<QAbstractButton*>(pItem->GetSafeHwnd())->text()),
+              c.pszShown);
+    if (c.bRoundTrip) {
+      EXPECT_EQ(pItem->GetWindowText().GetString(), c.pszText);
+    }
+  }
+  m_dlg.SetWindowText("Vemo 二");
+  EXPECT_EQ(Utf8(m_dlg.GetSafeHwnd()->windowTitle()), "Vemo 二");
+}
+
+TEST_F(DialogTest, PaintingGoesThroughTheMessageMap) {
+  const int nBefore = m_dlg.m_nPaints;
+  const QImage image = m_dlg.GetSafeHwnd()->grab().toImage();
+  EXPECT_GT(m_dlg.m_nPaints, nBefore);
+  // The default painting still draws the controls: the image is not one flat colour.
+  EXPECT_NE(image.pixel(30, 300), image.pixel(image.width() / 2, image.height() / 2));
+}
+
+// Closes the popup menu that a call opens, recording that it opened.
+class PopupCatcher {
+public:
+  PopupCatcher() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        ++m_nSeen;
+        pMenu->close();
+      }
+    });
+    m_timer.start(5);
+  }
+  int m_nSeen = 0;
+
+private:
+  QTimer m_timer;
+};
+
+TEST_F(DialogTest, AltSpaceAndARightClickOnTheBackgroundOpenTheSystemMenu) {
+  QWidget* pDialog = m_dlg.GetSafeHwnd();
+  {
+    PopupCatcher catcher;
+    m_dlg.Item(IDC_DUMP)->setFocus();
+    qt_sendShortcutOverrideEvent(QApplication::focusWidget(), 0, Qt::Key_Space, Qt::AltModifier);
+    RunEventsFor(30);
+    EXPECT_EQ(catcher.m_nSeen, 1) << "Alt+Space";
+  }
+  struct Case {
+    const char* pszWhere;
+    QPoint pos;
+    int nSeen;
+  };
+  const QPoint rowLabel = m_dlg.GetDlgItem(IDC_ADDRESS_CAPTION)->GetSafeHwnd()->geometry().center();
+  const QPoint list = m_dlg.Item(IDC_DUMP)->geometry().center();
+  for (const Case& c :
+       {Case{"background", QPoint(460, 5), 1}, Case{"label", rowLabel, 1}, Case{"list", list, 0}}) {
+    PopupCatcher catcher;
+    QWidget* pTarget = pDialog->childAt(c.pos) != nullptr ? pDialog->childAt(c.pos) : pDialog;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pTarget->mapFrom(pDialog, c.pos),
+                            pDialog->mapToGlobal(c.pos));
+    QApplication::sendEvent(pTarget, &event);
+    RunEventsFor(30);
+    EXPECT_EQ(catcher.m_nSeen, c.nSeen) << c.pszWhere;
+  }
+}
+
+TEST(ApplicationTest, NamesTheProgramAndItsHelpFile) {
+  CWinApp* pApp = AfxGetApp();
+  ASSERT_NE(pApp, nullptr);
+  EXPECT_STREQ(pApp->m_pszAppName, "Vemo");
+  EXPECT_EQ(Utf8(QApplication::applicationName()), "Vemo");
+  const std::string strProgram =
+      QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+  EXPECT_EQ(pApp->m_strHelpFilePath.GetString(), strProgram + ".hlp");
+  // The toolkit's own dialogs speak Japanese whatever the locale.
+  EXPECT_NE(Utf8(QCoreApplication::translate("QFileDialog", "Look in:")), "Look in:");
+}
+
+TEST(ApplicationTest, StoresNoSettings) {
+  const QString strConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QFileInfo before(strConfig + QStringLiteral("/QtProject.conf"));
+  const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
+  {
+    QFileDialog dialog(nullptr, QStringLiteral("t"), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.hide();
+  }  // the dialog saves its state as it goes
+  QSettings settings(QStringLiteral("QtProject"));
+  settings.setValue(QStringLiteral("probe"), 1);
+  settings.sync();
+  EXPECT_NE(settings.status(), QSettings::NoError) << Utf8(settings.fileName()) << " was writable";
+  EXPECT_TRUE(settings.fileName().startsWith(QStringLiteral("/dev/null/"))) << Utf8(settings.fileName());
+  const QFileInfo after(strConfig + QStringLiteral("/QtProject.conf"));
+  EXPECT_EQ(after.exists(), before.exists());
+  if (after.exists()) {
+    EXPECT_EQ(after.lastModified(), modifiedBefore);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// The open-file dialog on Qt's own file dialog, over a real main window, answered from the test.
+
+#include "framework/Dialog.h"
+#include "framework/FileDialog.h"
+#include "framework/Resources.h"
+#include "framework/WinApp.h"
+#include "framework/qt/Window.h"
+#include "res/resource.h"
+#include "support/Fixtures.h"
+#include "support/ModalScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Failures print texts as text.
+inline void PrintTo(const QString& str, std::ostream* pOut) {
+  *pOut << '"' << str.toStdString() << '"';
+}
+
+namespace {
+
+// Before main() brings up the toolkit: a home and a configuration folder of the test's own, to see
+// that nothing of the dialog's is stored there.
+struct FreshHome {
+  FreshHome() {
+    for (auto* pDir : {&home, &config, &cache}) {
+      std::string templ = (std::filesystem::temp_directory_path() / "vemo-home-XXXXXX").string();
+      if (mkdtemp(templ.data()) != nullptr) {
+        *pDir = templ;
+      }
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Font caches are the system's business, not the program's; keep them out of the home.
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  }
+  ~FreshHome() {
+    std::error_code ec;
+    for (const auto& dir : {home, config, cache}) {
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+  std::filesystem::path home;
+  std::filesystem::path config;
+  std::filesystem::path cache;
+};
+const FreshHome g_home;
+
+std::vector<std::string> EntriesUnder(const std::filesystem::path& dir) {
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+    entries.push_back(entry.path().string());
+  }
+  return entries;
+}
+
+// Runs in a directory for the test's length.
+class CurrentDir {
+public:
+  explicit CurrentDir(const std::filesystem::path& dir) : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  CurrentDir(const CurrentDir&) = delete;
+  CurrentDir& operator=(const CurrentDir&) = delete;
+  ~CurrentDir() { std::filesystem::current_path(m_previous); }
+
+private:
+  std::filesystem::path m_previous;
+};
+
+QFileDialog* AsFileDialog(QWidget* pModal) {
+  auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+  EXPECT_NE(pDialog, nullptr) << "the modal widget is no Qt file dialog";
+  return pDialog;
+}
+
+// The names the dialog lists in its current folder and lets the user pick, once it has read them.
+QStringList EnabledNames(QFileDialog* pDialog, int nExpected) {
+  auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
+  EXPECT_NE(pView, nullptr);
+  QStringList names;
+  if (pView == nullptr) {
+    return names;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  // The folder is read in the background.
+  while (pView->model()->rowCount(pView->rootIndex()) < nExpected && waited.elapsed() < 3000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  for (int i = 0; i < pView->model()->rowCount(pView->rootIndex()); ++i) {
+    const QModelIndex index = pView->model()->index(i, 0, pView->rootIndex());
+    if ((pView->model()->flags(index) & Qt::ItemIsEnabled) != 0 && !pView->isRowHidden(i)) {
+      names << index.data().toString();
+    }
+  }
+  names.sort();
+  return names;
+}
+
+const LPCTSTR kAllFiles = "すべてのﾌｧｲﾙ (*.*)|*.*||";
+
+class FileDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_main.Create(IDD_DUMP_DIALOG));
+    AfxGetApp()->m_pMainWnd = &m_main;
+  }
+  void TearDown() override {
+    AfxGetApp()->m_pMainWnd = nullptr;
+    m_main.DestroyWindow();
+  }
+
+  // The viewer's own settings: open mode, no extension, no name, its flags and filter, no parent.
+  static CFileDialog ViewerDialog() {
+    return CFileDialog(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
+  }
+
+  TempDir m_dir;
+  CDialog m_main{IDD_DUMP_DIALOG};
+};
+
+struct ChoiceCase {
+  const char* typed;     // as the user types it into the name box, in the current directory
+  const char* existing;  // a file made beforehand, or nullptr
+  const char* expected;  // the path returned, relative to the current directory
+};
+
+TEST_F(FileDialogTest, ReturnsTheFullPathOfWhatTheUserTyped) {
+  std::filesystem::create_directory(m_dir.Path() / "sub");
+  const ChoiceCase cases[] = {
+      {"a.bin", "a.bin", "a.bin"},
+      {"README", "README", "README"},
+      // Open mode takes a name that does not exist, and no extension is added to it.
+      {"new", nullptr, "new"},
+      {"sub/new.txt", nullptr, "sub/new.txt"},
+      {"ファイル.bin", "ファイル.bin", "ファイル.bin"},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const ChoiceCase& c : cases) {
+    if (c.existing != nullptr) {
+      WriteFile(m_dir / c.existing, "x");
+    }
+    CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
+    ModalScript script(ChooseFile(QString::fromUtf8(c.typed)));
+
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
+    if (c.existing == nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(m_dir / c.expected)) << "the dialog itself creates nothing";
+    }
+  }
+}
+
+TEST_F(FileDialogTest, CancelReturnsIdCancelAndAnEmptyPath) {
+  const CurrentDir cwd(m_dir.Path());
+  WriteFile(m_dir / "a.bin", "x");
+  CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
+  {
+    ModalScript script(ChooseFile("a.bin"));
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+  }
+  {
+    // The Cancel button itself, as the user would press it, in Japanese.
+    ModalScript script(ClickButton(QString::fromUtf8("キャンセル")));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+  EXPECT_TRUE(dlg.GetPathName().IsEmpty());
+}
+
+TEST_F(FileDialogTest, IsQtsOwnOpenDialogModalOverTheMainWindow) {
+  const CurrentDir cwd(m_dir.Path());
+  CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
+  bool bMainEnabled = true;
+  ModalScript script([&](QWidget* pModal) {
+    QFileDialog* pDialog = AsFileDialog(pModal);
+    if (pDialog == nullptr) {
+      return;
+    }
+    EXPECT_TRUE(pDialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(pDialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(pDialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(pDialog->defaultSuffix(), QString());
+    EXPECT_EQ(pDialog->parentWidget(), m_main.GetSafeHwnd());
+    EXPECT_EQ(pDialog->windowModality(), Qt::ApplicationModal);
+    bMainEnabled = m_main.GetSafeHwnd()->isEnabled();
+    EXPECT_EQ(QDir(pDialog->directory()).canonicalPath(),
+              QDir(QString::fromStdString(m_dir.Path())).canonicalPath());
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    EXPECT_TRUE(pName->text().isEmpty()) << "no initial name";
+    pDialog->reject();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(bMainEnabled);
+  EXPECT_TRUE(m_main.GetSafeHwnd()->isEnabled());
+}
+
+TEST_F(FileDialogTest, SpeaksJapaneseInTheDialogFont) {
+  const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(IDD_DUMP_DIALOG));
+  CFileDialog dlg = ViewerDialog();
+  ModalScript script([&](QWidget* pModal) {
+    QFileDialog* pDialog = AsFileDialog(pModal);
+    if (pDialog == nullptr) {
+      return;
+    }
+    EXPECT_EQ(pDialog->font().family(), font.family());
+    EXPECT_EQ(pDialog->font().pointSize(), font.pointSize());
+    EXPECT_EQ(pDialog->windowTitle(), QString::fromUtf8("開く"));
+    QStringList buttons;
+    for (QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>()) {
+      if (!pButton->text().isEmpty()) {
+        buttons << pButton->text();
+      }
+    }
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("開く(&O)"))) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("キャンセル"))) << buttons.join(", ").toStdString();
+    pDialog->reject();
+  });
+  dlg.DoModal();
+}
+
+struct FilterCase {
+  const char* name;
+  LPCTSTR filter;
+  QStringList captions;  // what the type box offers
+  QStringList listed;    // what the first entry lets the user pick
+};
+
+TEST_F(FileDialogTest, FilterEntriesShowTheirCaptionsAndMatchTheirPatterns) {
+  std::filesystem::create_directory(m_dir.Path() / "sub");
+  for (const char* name : {"README", "a.txt", "b.md", "c.bin"}) {
+    WriteFile(m_dir / name, "x");
+  }
+  const FilterCase cases[] = {
+      // "*.*" takes every name, also one without a dot.
+      {"all files",
+       kAllFiles,
+       {QString::fromUtf8("すべてのﾌｧｲﾙ (*.*)")},
+       {"README", "a.txt", "b.md", "c.bin", "sub"}},
+      {"two entries, two patterns",
+       "Text (*.txt;*.md)|*.txt;*.md|All (*.*)|*.*||",
+       {"Text (*.txt;*.md)", "All (*.*)"},
+       {"a.txt", "b.md", "sub"}},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const FilterCase& c : cases) {
+    CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, c.filter);
+    ModalScript script([&](QWidget* pModal) {
+      QFileDialog* pDialog = AsFileDialog(pModal);
+      if (pDialog == nullptr) {
+        return;
+      }
+      auto* pTypes = pDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      ASSERT_NE(pTypes, nullptr);
+      QStringList captions;
+      for (int i = 0; i < pTypes->count(); ++i) {
+        captions << pTypes->itemText(i);
+      }
+      EXPECT_EQ(captions, c.captions) << c.name;
+      EXPECT_EQ(EnabledNames(pDialog, static_cast<int>(c.listed.size())), c.listed) << c.name;
+      pDialog->reject();
+    });
+    dlg.DoModal();
+  }
+}
+
+TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
+  std::filesystem::create_directory(m_dir.Path() / "elsewhere");
+  const CurrentDir cwd(m_dir.Path());
+  const QString here = QDir(QString::fromStdString(m_dir.Path())).canonicalPath();
+  {
+    // The user wanders off and chooses a file there.
+    CFileDialog dlg = ViewerDialog();
+    ModalScript script([&](QWidget* pModal) {
+      if (QFileDialog* pDialog = AsFileDialog(pModal)) {
+        pDialog->setDirectory(QString::fromStdString(m_dir / "elsewhere"));
+      }
+      ChooseFile(QString::fromStdString(m_dir / "elsewhere/x"))(pModal);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+  }
+  CFileDialog dlg = ViewerDialog();
+  QString started;
+  ModalScript script([&](QWidget* pModal) {
+    if (QFileDialog* pDialog = AsFileDialog(pModal)) {
+      started = QDir(pDialog->directory()).canonicalPath();
+      pDialog->reject();
+    }
+  });
+  dlg.DoModal();
+  EXPECT_EQ(started, here);
+}
+
+TEST_F(FileDialogTest, StoresNothingInTheUsersHomeOrConfiguration) {
+  ASSERT_FALSE(g_home.home.empty());
+  ASSERT_FALSE(g_home.config.empty());
+  const CurrentDir cwd(m_dir.Path());
+  {
+    CFileDialog dlg = ViewerDialog();
+    ModalScript script(ChooseFile("new"));
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+  }
+  {
+    CFileDialog dlg = ViewerDialog();
+    ModalScript script(Reject());
+    dlg.DoModal();
+  }
+  QApplication::processEvents();
+
+  EXPECT_EQ(EntriesUnder(g_home.home), std::vector<std::string>{});
+  EXPECT_EQ(EntriesUnder(g_home.config), std::vector<std::string>{});
+}
+
+}  // namespace
