@@ -7,12 +7,25 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 using Op = CFileException::Operation;
 
 void FillError(CFileException* pError, const CFileException& e) {
   if (pError != nullptr) *pError = e;
+}
+
+// Why something of this kind is not opened: only files and block devices (disks) have bytes a page
+// can show. A directory is refused with the system's own reason.
+std::optional<CFileException> Refusal(const struct stat& st, const CString& strFileName) {
+  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return CFileException(Op::open, EISDIR, strFileName);
+  const char* pszReason = "is not a file";
+  if (S_ISFIFO(st.st_mode)) pszReason = "is a FIFO, not a file";
+  if (S_ISSOCK(st.st_mode)) pszReason = "is a socket, not a file";
+  if (S_ISCHR(st.st_mode)) pszReason = "is a device, not a file";
+  return CFileException(Op::open, CFileException::invalidFile, pszReason, strFileName);
 }
 }  // namespace
 
@@ -24,38 +37,40 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
   Close();
   m_strFileName = lpszFileName;
   m_nPosition = 0;
+  auto fail = [&](const CFileException& e) {
+    FillError(pError, e);
+    return FALSE;
+  };
 
   // This layer only ever reads; asking it to write is a mistake in the caller.
   if ((nOpenFlags & (modeWrite | modeReadWrite)) != 0) {
     ASSERT(!"CFile opens files for reading only");
-    FillError(pError, CFileException(Op::open, EACCES, m_strFileName));
-    return FALSE;
+    return fail(CFileException(Op::open, EACCES, m_strFileName));
   }
 
-  // Non-blocking, so that a FIFO without a writer is refused rather than waited on. Never O_TRUNC
-  // or O_EXCL: an existing file is opened untouched, and an empty one made only where none is.
-  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-  if ((nOpenFlags & modeCreate) != 0) flags |= O_CREAT;
-  const int fd = ::open(m_strFileName, flags, 0666);
-  if (fd < 0) {
-    FillError(pError, CFileException(Op::open, errno, m_strFileName));
-    return FALSE;
+  // The kind is looked at before the open, since opening a device can act by itself: a new
+  // pseudo-terminal, a controlling terminal. Should something else take the path's place meanwhile,
+  // it is refused on the open descriptor: a FIFO is not waited on, a terminal is not taken as ours.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = -1;
+  struct stat st {};
+  if (::stat(m_strFileName, &st) == 0) {
+    if (auto refusal = Refusal(st, m_strFileName)) return fail(*refusal);
+    fd = ::open(m_strFileName, kFlags);
+  } else if (errno == ENOENT && (nOpenFlags & modeCreate) != 0) {
+    // Never O_TRUNC: an existing file is opened untouched, and an empty one made only where none is.
+    fd = ::open(m_strFileName, kFlags | O_CREAT, 0666);
+  } else {
+    return fail(CFileException(Op::open, errno, m_strFileName));
   }
+  if (fd < 0) return fail(CFileException(Op::open, errno, m_strFileName));
 
   auto refuse = [&](const CFileException& e) {
     ::close(fd);
-    FillError(pError, e);
-    return FALSE;
+    return fail(e);
   };
-  struct stat st {};
   if (::fstat(fd, &st) != 0) return refuse(CFileException(Op::open, errno, m_strFileName));
-  if (S_ISDIR(st.st_mode)) return refuse(CFileException(Op::open, EISDIR, m_strFileName));
-  if (S_ISFIFO(st.st_mode))
-    return refuse(
-        CFileException(Op::open, CFileException::invalidFile, "is a FIFO, not a file", m_strFileName));
-  if (S_ISSOCK(st.st_mode))
-    return refuse(
-        CFileException(Op::open, CFileException::invalidFile, "is a socket, not a file", m_strFileName));
+  if (auto refusal = Refusal(st, m_strFileName)) return refuse(*refusal);
 
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -153,7 +158,12 @@ TEST_F(CFileTest, RefusesWhatIsNotAFile) {
   const Case cases[] = {
       {m_dir.string(), "Is a directory"},
       {fifo, "is a FIFO, not a file"},
-      {sock, "No such device or address"},
+      {sock, "is a socket, not a file"},
+      // Opening a device can act by itself (a new pseudo-terminal here), and an endless one shows as
+      // an empty file.
+      {"/dev/ptmx", "is a device, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {"/dev/null", "is a device, not a file"},
   };
   for (const Case& c : cases) {
     for (UINT flags : {UINT{CFile::modeRead}, kViewerFlags}) {
@@ -169,6 +179,74 @@ TEST_F(CFileTest, RefusesWhatIsNotAFile) {
     }
   }
   ::close(s);
+}
+
+// A device is refused by its kind before it is opened: its own node of /dev/zero, which root may
+// make, is watched for opens.
+TEST_F(CFileTest, LooksAtADevicesKindBeforeOpeningIt) {
+  const std::string node = PathOf("zero");
+  if (::mknod(node.c_str(), S_IFCHR | 0644, ::makedev(1, 5)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+
+  CFile file;
+  CFileException error;
+  EXPECT_FALSE(file.Open(node.c_str(), kViewerFlags, &error));
+  EXPECT_EQ(error.m_strReason, CString("is a device, not a file"));
+  char events[256];
+  EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the device was opened";
+  ::close(watch);
+}
+
+// A loop device over a file of the test's own, as root may make one; it goes when its last user
+// closes it, also when the test dies.
+class LoopDevice {
+public:
+  explicit LoopDevice(const std::string& backing) {
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int n = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
+    if (control >= 0) ::close(control);
+    if (n < 0) return;
+    const std::string path = "/dev/loop" + std::to_string(n);
+    const int file = ::open(backing.c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    loop_config config{};
+    config.fd = static_cast<__u32>(file);
+    config.info.lo_flags = LO_FLAGS_READ_ONLY | LO_FLAGS_AUTOCLEAR;
+    if (file >= 0 && m_fd >= 0 && ::ioctl(m_fd, LOOP_CONFIGURE, &config) == 0) m_path = path;
+    if (file >= 0) ::close(file);
+  }
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+  ~LoopDevice() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  // Empty when no loop device could be made.
+  [[nodiscard]] const std::string& Path() const { return m_path; }
+
+private:
+  int m_fd = -1;
+  std::string m_path;
+};
+
+// A disk has its bytes and a length that a seek to its end finds, unlike other devices.
+TEST_F(CFileTest, ReadsABlockDevice) {
+  std::string bytes;
+  for (int i = 0; i < 3 * 4096; ++i) bytes += static_cast<char>(i % 251);
+  const LoopDevice disk(Write("disk", bytes));
+  if (disk.Path().empty()) GTEST_SKIP() << "no loop device here";
+
+  CFile file;
+  CFileException error;
+  ASSERT_TRUE(file.Open(disk.Path().c_str(), kViewerFlags, &error)) << error.GetErrorMessage().GetString();
+  EXPECT_EQ(file.GetLength(), 12288u);
+  file.Seek(5000, CFile::begin);
+  char buf[8];
+  ASSERT_EQ(file.Read(buf, sizeof buf), sizeof buf);
+  EXPECT_EQ(std::string(buf, 8), bytes.substr(5000, 8));
 }
 
 // Root reads anything, so the refusal is checked in a child that has given up root.

@@ -455,7 +455,9 @@ const RefusedCase kRefused[] = {
        ::close(fd);  // the socket file stays
        return path;
      },
-     "No such device", true},
+     "is a socket, not a file", true},
+    {"Device", [](const TempDir&, std::string*) -> std::string { return "/dev/zero"; },
+     "is a device, not a file", true},
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* pOut) {
