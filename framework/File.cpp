@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 using Op = CFileException::Operation;
@@ -58,8 +60,16 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     if (auto refusal = Refusal(st, m_strFileName)) return fail(*refusal);
     fd = ::open(m_strFileName, kFlags);
   } else if (errno == ENOENT && (nOpenFlags & modeCreate) != 0) {
-    // Never O_TRUNC: an existing file is opened untouched, and an empty one made only where none is.
-    fd = ::open(m_strFileName, kFlags | O_CREAT, 0666);
+    // An empty file is made at the path itself and nowhere else: a link whose target is missing is
+    // refused, not followed to create its target, and O_EXCL never follows one that appears meanwhile.
+    if (::lstat(m_strFileName, &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::string target(PATH_MAX, '\0');
+      const ssize_t n = ::readlink(m_strFileName, target.data(), target.size());
+      target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      const std::string reason = "is a symbolic link to \"" + target + "\", which does not exist";
+      return fail(CFileException(Op::open, CFileException::fileNotFound, reason.c_str(), m_strFileName));
+    }
+    fd = ::open(m_strFileName, kFlags | O_CREAT | O_EXCL, 0666);
   } else {
     return fail(CFileException(Op::open, errno, m_strFileName));
   }

@@ -31,9 +31,9 @@ public:
   virtual ~CFile();
 
   // FALSE on failure, with the cause in *pError when given; never raises. modeCreate makes an empty
-  // file only where nothing exists (with modeNoTruncate nothing is ever truncated). Files and block
-  // devices open; a directory, a FIFO, a socket or a character device is refused before it is
-  // opened, not waited on.
+  // file only where nothing exists, at the path itself: a symbolic link to nothing is refused (with
+  // modeNoTruncate nothing is ever truncated). Files and block devices open; a directory, a FIFO, a
+  // socket or a character device is refused before it is opened, not waited on.
   virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
   // The rest raise CFileException with the path and the system's reason.
   [[nodiscard]] ULONGLONG GetLength() const;

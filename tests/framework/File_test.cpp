@@ -201,6 +201,40 @@ TEST_F(CFileTest, LooksAtADevicesKindBeforeOpeningIt) {
   ::close(watch);
 }
 
+// Only the path itself is ever created: a link whose target is missing, in this folder or any other,
+// is refused and its target not made; a link to a file opens that file.
+TEST_F(CFileTest, CreatesNothingThroughALink) {
+  const std::filesystem::path elsewhere = m_dir / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const std::string target = (elsewhere / "target").string();
+  const std::string dangling = PathOf("dangling");
+  ASSERT_EQ(::symlink(target.c_str(), dangling.c_str()), 0);
+
+  for (UINT flags : {UINT{CFile::modeRead}, kViewerFlags}) {
+    SCOPED_TRACE("flags " + std::to_string(flags));
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(dangling.c_str(), flags, &error));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(error.m_strFileName, CString(dangling.c_str()));
+    EXPECT_EQ(error.m_strReason,
+              CString(flags == kViewerFlags
+                          ? ("is a symbolic link to \"" + target + "\", which does not exist").c_str()
+                          : "No such file or directory"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  }
+
+  const std::string real = Write("real", "linked bytes");
+  const std::string link = PathOf("link");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  CFile file;
+  ASSERT_TRUE(file.Open(link.c_str(), kViewerFlags));
+  char buf[32];
+  ASSERT_EQ(file.Read(buf, sizeof buf), 12u);
+  EXPECT_EQ(std::string(buf, 12), "linked bytes");
+}
+
 // A loop device over a file of the test's own, as root may make one; it goes when its last user
 // closes it, also when the test dies.
 class LoopDevice {

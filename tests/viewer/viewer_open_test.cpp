@@ -458,6 +458,14 @@ const RefusedCase kRefused[] = {
      "is a socket, not a file", true},
     {"Device", [](const TempDir&, std::string*) -> std::string { return "/dev/zero"; },
      "is a device, not a file", true},
+    // Opening it would create its target.
+    {"DanglingLink",
+     [](const TempDir& dir, std::string*) -> std::string {
+       const std::string path = dir / "link";
+       EXPECT_EQ(::symlink((dir / "missing").c_str(), path.c_str()), 0);
+       return path;
+     },
+     "is a symbolic link to", true},
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* pOut) {
