@@ -1,18 +1,25 @@
 #include "framework/File.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 using Op = CFileException::Operation;
+
+// The most a pseudo-file is counted to when its length is taken, so that this stays quick.
+constexpr ULONGLONG kPseudoFileLengthMax = ULONGLONG{64} << 20;
 
 void FillError(CFileException* pError, const CFileException& e) {
   if (pError != nullptr) *pError = e;
@@ -28,6 +35,12 @@ std::optional<CFileException> Refusal(const struct stat& st, const CString& strF
   if (S_ISSOCK(st.st_mode)) pszReason = "is a socket, not a file";
   if (S_ISCHR(st.st_mode)) pszReason = "is a device, not a file";
   return CFileException(Op::open, CFileException::invalidFile, pszReason, strFileName);
+}
+
+// procfs and sysfs make up a file's bytes as it is read; its size says nothing of them.
+bool IsPseudoFileSystem(int fd) {
+  struct statfs fs {};
+  return ::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC);
 }
 }  // namespace
 
@@ -82,9 +95,14 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
   if (::fstat(fd, &st) != 0) return refuse(CFileException(Op::open, errno, m_strFileName));
   if (auto refusal = Refusal(st, m_strFileName)) return refuse(*refusal);
 
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
-    return refuse(CFileException(Op::open, errno, m_strFileName));
+  // A pseudo-file may be a stream that never ends, such as the kernel's log: a read there that has
+  // nothing to give fails at once instead of waiting. Elsewhere reads wait as on any file.
+  m_bPseudoFile = IsPseudoFileSystem(fd);
+  if (!m_bPseudoFile) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
+      return refuse(CFileException(Op::open, errno, m_strFileName));
+  }
 
   m_hFile = fd;
   return TRUE;
@@ -92,6 +110,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
 
 ULONGLONG CFile::GetLength() const {
   if (!IsOpen()) ThrowErrno(Op::length, EBADF);
+  if (m_bPseudoFile) return CountLength();
   struct stat st {};
   if (::fstat(m_hFile, &st) != 0) ThrowErrno(Op::length, errno);
   if (S_ISREG(st.st_mode)) return static_cast<ULONGLONG>(st.st_size);
@@ -102,6 +121,22 @@ ULONGLONG CFile::GetLength() const {
   if (nEnd < 0) ThrowErrno(Op::length, errno);
   if (here >= 0) ::lseek(m_hFile, here, SEEK_SET);
   return static_cast<ULONGLONG>(nEnd);
+}
+
+ULONGLONG CFile::CountLength() const {
+  std::vector<unsigned char> buf(64 * 1024);
+  ULONGLONG nLength = 0;
+  while (nLength < kPseudoFileLengthMax) {
+    const std::size_t nWant = std::min<ULONGLONG>(buf.size(), kPseudoFileLengthMax - nLength);
+    const ssize_t n = ::pread(m_hFile, buf.data(), nWant, static_cast<off_t>(nLength));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(Op::length, errno);
+    }
+    if (n == 0) break;
+    nLength += static_cast<ULONGLONG>(n);
+  }
+  return nLength;
 }
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
@@ -162,6 +197,7 @@ void CFile::Close() {
   ::close(m_hFile);
   m_hFile = hFileNull;
   m_nPosition = 0;
+  m_bPseudoFile = false;
 }
 
 void CFile::ThrowErrno(CFileException::Operation op, int nErrno) const {

@@ -36,6 +36,8 @@ public:
   // socket or a character device is refused before it is opened, not waited on.
   virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
   // The rest raise CFileException with the path and the system's reason.
+  // In procfs and sysfs, whose files give sizes that say nothing, the length is what a read to the
+  // end gives now, counted up to 64 MiB (a longer one is taken as 64 MiB).
   [[nodiscard]] ULONGLONG GetLength() const;
   ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
   // Reads up to nCount bytes at the current position; fewer only at the end of the file.
@@ -50,7 +52,9 @@ public:
 
 private:
   [[noreturn]] void ThrowErrno(CFileException::Operation op, int nErrno) const;
+  [[nodiscard]] ULONGLONG CountLength() const;
 
   CString m_strFileName;
   ULONGLONG m_nPosition = 0;
+  bool m_bPseudoFile = false;  // in procfs or sysfs
 };

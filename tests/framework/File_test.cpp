@@ -372,6 +372,60 @@ TEST_F(CFileTest, FailuresAfterOpenRaiseWithPathAndReason) {
   expectBadFile([&] { file.Read(&c, 1); }, CFileException::Operation::read, "を読み込めません。");
 }
 
+// Everything a read to its end gives, read by the test itself.
+std::string ReadToTheEnd(const char* path) {
+  std::string bytes;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
+}
+
+// procfs says 0 and sysfs one memory page for the size of a file, and a read there gives fewer bytes
+// than asked: the length is what a read to the end gives, and a read gives every byte asked for.
+TEST(CFilePseudoFileTest, LengthIsWhatAReadToTheEndGives) {
+  // Neither changes while the test runs; one read of the first gives a few kilobytes of it.
+  for (const char* path : {"/proc/crypto", "/sys/devices/system/cpu/online"}) {
+    SCOPED_TRACE(path);
+    const std::string expected = ReadToTheEnd(path);
+    if (expected.empty()) {
+      ADD_FAILURE() << "nothing to read here";
+      continue;
+    }
+    CFile file;
+    ASSERT_TRUE(file.Open(path, kViewerFlags));
+    EXPECT_EQ(file.GetLength(), expected.size());
+    std::string bytes(expected.size() + 10, '\0');
+    ASSERT_EQ(file.Read(bytes.data(), static_cast<UINT>(bytes.size())), expected.size());
+    bytes.resize(expected.size());
+    EXPECT_EQ(bytes, expected);
+  }
+}
+
+TEST(CFilePseudoFileTest, LengthStopsAtSixtyFourMebibytes) {
+  // Eight bytes for each page of the address space: far more than the bound.
+  CFile file;
+  ASSERT_TRUE(file.Open("/proc/self/pagemap", kViewerFlags));
+  EXPECT_EQ(file.GetLength(), 0x4000000u);
+}
+
+TEST(CFilePseudoFileTest, AFailedReadWhileCountingRaisesWithTheLength) {
+  // The first page of the address space is never mapped: reading it fails.
+  CFile file;
+  ASSERT_TRUE(file.Open("/proc/self/mem", kViewerFlags));
+  try {
+    (void)file.GetLength();
+    FAIL() << "reading unmapped memory must fail";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_operation, CFileException::Operation::length);
+    EXPECT_EQ(e.m_strReason, CString("Input/output error"));
+    EXPECT_EQ(e.m_strFileName, CString("/proc/self/mem"));
+  }
+}
+
 TEST(CFileExceptionTest, ReasonIsTheSystemsEnglishText) {
   const CFileException e(CFileException::Operation::open, EACCES, "/x/y");
   EXPECT_EQ(e.m_cause, CFileException::accessDenied);

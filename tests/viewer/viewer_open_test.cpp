@@ -23,7 +23,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -507,6 +509,25 @@ TEST_P(ViewerRefuses, ReportsOnceAndReturnsToTheNoFileState) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ViewerRefuses, ::testing::ValuesIn(kRefused),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// procfs gives a size of 0 and sysfs of one memory page; a single read there gives a few kilobytes.
+TEST_F(ViewerOpen, APseudoFileListsEveryByteOfItsPage) {
+  // Neither changes while the test runs.
+  for (const char* path : {"/proc/crypto", "/sys/devices/system/cpu/online"}) {
+    SCOPED_TRACE(path);
+    const std::vector<std::uint8_t> bytes = ReadFile(path);
+    ASSERT_FALSE(bytes.empty());
+    View(path);
+    EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ " + Hex(bytes.size() - 1));
+    const int nItems = static_cast<int>(std::min<std::size_t>(bytes.size(), DUMP_PAGE_SIZE));
+    ASSERT_EQ(Items(), nItems);
+    for (int i = 0; i < nItems; ++i) {
+      char szHex[3];
+      std::snprintf(szHex, sizeof szHex, "%02x", bytes[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(m_dlg.m_listDump.GetText(i), CString(szHex)) << "item " << i;
+    }
+  }
+}
 
 TEST_F(ViewerOpen, EscapeEndsTheWindowInEveryState) {
   const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
