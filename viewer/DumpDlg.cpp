@@ -113,10 +113,18 @@ void CDumpDlg::LoadPage() {
     count = 0;
   }
 
-  m_file.Seek(m_nPageStart, CFile::begin);
-  // A file that shrank since it was opened gives fewer bytes; list only those, so nothing of an
-  // earlier page is shown as this one's.
-  count = static_cast<int>(m_file.Read(m_byPage, static_cast<UINT>(count)));
+  try {
+    m_file.Seek(m_nPageStart, CFile::begin);
+    // A file that shrank since it was opened gives fewer bytes; list only those, so nothing of an
+    // earlier page is shown as this one's.
+    count = static_cast<int>(m_file.Read(m_byPage, static_cast<UINT>(count)));
+  } catch (const CFileException&) {
+    // As after a failed open: the file is closed and nothing of it stays on the screen while the
+    // framework reports the error.
+    m_file.Close();
+    ShowNoFile();
+    throw;
+  }
 
   for (int i = 0; i < count; i++) {
     m_szPageText[i] = static_cast<char>(m_byPage[i]);
@@ -196,7 +204,14 @@ void CDumpDlg::OnTimer(UINT nIDEvent) {
     fileError.ReportError();
     return;
   }
-  m_nFileLength = static_cast<LONGLONG>(m_file.GetLength());
+  try {
+    m_nFileLength = static_cast<LONGLONG>(m_file.GetLength());
+  } catch (const CFileException&) {
+    // A length that cannot be taken leaves nothing to show, as a failed read does (LoadPage).
+    m_file.Close();
+    ShowNoFile();
+    throw;
+  }
   GetDlgItem(IDC_LAST_ADDRESS)->SetWindowText(CString("/ ") + AddressText(m_nFileLength - 1));
   m_listDump.SetColumnWidth(DUMP_COLUMN_WIDTH);
   m_nPageStart = 0;

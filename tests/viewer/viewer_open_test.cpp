@@ -510,6 +510,63 @@ TEST_P(ViewerRefuses, ReportsOnceAndReturnsToTheNoFileState) {
 INSTANTIATE_TEST_SUITE_P(Paths, ViewerRefuses, ::testing::ValuesIn(kRefused),
                          [](const auto& test) { return std::string(test.param.name); });
 
+struct FailureCase {
+  const char* name;
+  // Opens a file and makes the next step fail; returns the path the message must name.
+  std::function<std::string()> reach;
+  int nButton;  // the page turn that meets the failure, or 0 for the tick
+  const char* reason;
+};
+
+TEST_F(ViewerOpen, AFailureAfterTheOpenClosesTheFileAndShowsNoFile) {
+  // A descriptor opened write-only in place of the viewer's own: its length is known, no read works.
+  const auto viewWriteOnly = [this](bool bSecondPage) {
+    const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+    View(path);
+    if (bSecondPage) {
+      Click(IDC_NEXT);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_EQ(::dup3(fd, m_dlg.m_file.m_hFile, O_CLOEXEC), m_dlg.m_file.m_hFile);
+    ::close(fd);
+    return path;
+  };
+  const FailureCase cases[] = {
+      // Counting the bytes of a pseudo-file reads the first page of the address space, never mapped.
+      {"length on the tick",
+       [this] {
+         View(WriteFile(m_dir / "before", CountingBytes(12345)));
+         MakePending("/proc/self/mem");
+         return std::string("/proc/self/mem");
+       },
+       0, "Input/output error"},
+      {"read on the next page", [&] { return viewWriteOnly(false); }, IDC_NEXT, "Bad file descriptor"},
+      {"read on the previous page", [&] { return viewWriteOnly(true); }, IDC_PREV, "Bad file descriptor"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.reach();
+    if (c.nButton == 0) {
+      Tick();
+    } else {
+      Click(c.nButton);
+    }
+
+    const QStringList texts = m_boxes.Take();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.front().contains(QString::fromStdString(path))) << texts.front().toStdString();
+    EXPECT_TRUE(texts.front().contains(QString::fromUtf8(c.reason))) << texts.front().toStdString();
+    ExpectNoFile();
+
+    // Nothing is left to page through or to open again.
+    Tick();
+    Click(IDC_NEXT);
+    Click(IDC_PREV);
+    EXPECT_EQ(m_boxes.Take(), QStringList{});
+    ExpectNoFile();
+  }
+}
+
 // procfs gives a size of 0 and sysfs of one memory page; a single read there gives a few kilobytes.
 TEST_F(ViewerOpen, APseudoFileListsEveryByteOfItsPage) {
   // Neither changes while the test runs.
