@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QStringList>
 
 namespace {
@@ -36,6 +40,44 @@ QStringList NameFilters(const CString& strFilter) {
   return filters;
 }
 
+// Icons and type names from an entry's name and kind alone. Qt's own provider asks the MIME database,
+// which reads the first bytes of any file whose name does not tell its type: on the user-interface
+// thread, for each file of every folder listed or typed, and with no end on one that waits, such as
+// the kernel's log.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+  using QFileIconProvider::icon;
+
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) {
+      return icon(Drive);
+    }
+    if (info.isDir()) {
+      return icon(Folder);
+    }
+    const QIcon themed = QIcon::fromTheme(MimeTypeOf(info).iconName());
+    return themed.isNull() ? icon(File) : themed;
+  }
+
+  QString type(const QFileInfo& info) const override {
+    if (info.isRoot()) {
+      return QGuiApplication::translate("QAbstractFileIconProvider", "Drive");
+    }
+    if (info.isDir()) {
+      return QGuiApplication::translate("QAbstractFileIconProvider", "Folder");
+    }
+    const QMimeType mimeType = MimeTypeOf(info);
+    return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
+  }
+
+private:
+  QMimeType MimeTypeOf(const QFileInfo& info) const {
+    return m_mimeDatabase.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+  }
+
+  QMimeDatabase m_mimeDatabase;
+};
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -58,7 +100,9 @@ INT_PTR CFileDialog::DoModal() {
   }
   QWidget* pOwnerWidget = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
 
+  NameOnlyIconProvider iconProvider;  // outlives the dialog, which does not own it
   QFileDialog dlg(pOwnerWidget);
+  dlg.setIconProvider(&iconProvider);
   // Qt's own dialog: the desktop's would bring its own fonts, texts and remembered folders.
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);

@@ -15,11 +15,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -308,6 +310,82 @@ TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
   });
   dlg.DoModal();
   EXPECT_EQ(started, here);
+}
+
+// The names of the entries of a folder that were opened or read since the watch began.
+class OpenedEntries {
+public:
+  explicit OpenedEntries(const std::filesystem::path& dir) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(m_fd, 0);
+    EXPECT_GE(::inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_ACCESS), 0);
+  }
+  OpenedEntries(const OpenedEntries&) = delete;
+  OpenedEntries& operator=(const OpenedEntries&) = delete;
+  ~OpenedEntries() { ::close(m_fd); }
+
+  [[nodiscard]] std::vector<std::string> Take() const {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(m_fd, buf, sizeof buf)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* pEvent = reinterpret_cast<const inotify_event*>(buf + at);
+        // An event without a name is the folder's own, read to list it.
+        if (pEvent->len > 0) {
+          names.emplace_back(pEvent->name);
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+      }
+    }
+    return names;
+  }
+
+private:
+  int m_fd;
+};
+
+// Telling a file's type from its first bytes is slow in a big or remote folder, and waits with no end
+// on a file that blocks, such as the kernel's log: the dialog lists and completes by names and kinds.
+TEST_F(FileDialogTest, ListsAndCompletesWithoutOpeningAFile) {
+  // Names that say nothing of what is in them, so only the contents could tell a type.
+  WriteFile(m_dir / "picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  WriteFile(m_dir / "script", "#!/bin/sh\necho hello\n");
+  WriteFile(m_dir / "zeros", std::string(64, '\0'));
+  std::filesystem::create_directory(m_dir.Path() / "sub");
+  const CurrentDir cwd(m_dir.Path());
+  const OpenedEntries opened(m_dir.Path());
+
+  CFileDialog dlg = ViewerDialog();
+  ModalScript script([&](QWidget* pModal) {
+    QFileDialog* pDialog = AsFileDialog(pModal);
+    if (pDialog == nullptr) {
+      return;
+    }
+    EXPECT_EQ(EnabledNames(pDialog, 4), QStringList({"picture", "script", "sub", "zeros"}));
+    // The details view shows each entry's type.
+    pDialog->setViewMode(QFileDialog::Detail);
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    pName->setFocus();
+    // A name in this folder, then a whole path, as the user types them, each offered for completion.
+    for (const QString& typed : {QStringLiteral("scr"), QString::fromStdString(m_dir / "ze")}) {
+      pName->clear();
+      for (const QChar ch : typed) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(pName, &key);
+      }
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 300) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      EXPECT_TRUE(pName->text().startsWith(typed)) << pName->text().toStdString();
+    }
+    pDialog->reject();
+  });
+  dlg.DoModal();
+
+  EXPECT_EQ(opened.Take(), std::vector<std::string>{});
 }
 
 TEST_F(FileDialogTest, StoresNothingInTheUsersHomeOrConfiguration) {
