@@ -14,10 +14,6 @@ constexpr AFX_DLGITEM items[] = {
     {IDC_STATIC, "Static", "", 6, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_CLIENTEDGE, IDI_ABOUT},
     {IDOK, "Button", "OK", 135, 7, 32, 14, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
-static_assert((kLabel | SS_NOPREFIX) == 0x50020080);
-static_assert(kLabel == 0x50020000);
-static_assert((WS_CHILD | WS_VISIBLE | SS_ICON) == 0x50000003);
-static_assert((WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON) == 0x50030001);
 
 constexpr AFX_DLGTEMPLATE aboutBox{
     IDD_ABOUTBOX,
@@ -33,6 +29,14 @@ constexpr AFX_DLGTEMPLATE aboutBox{
     items,
 };
 static_assert(std::size(items) == 6);
+// The style words of the resource script, checked on the entries themselves: the dialog, the
+// version (SS_NOPREFIX), the other labels, the icon (WS_EX_CLIENTEDGE) and OK, the default button.
+static_assert(aboutBox.dwStyle == 0x80C800C0 && aboutBox.dwExStyle == 0);
+static_assert(items[0].dwStyle == 0x50020080);
+static_assert(items[1].dwStyle == 0x50020000 && items[2].dwStyle == 0x50020000 &&
+              items[3].dwStyle == 0x50020000);
+static_assert(items[4].dwStyle == 0x50000003 && items[4].dwExStyle == 0x00000200);
+static_assert(items[5].dwStyle == 0x50030001);
 
 }  // namespace
 

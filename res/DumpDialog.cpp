@@ -1,6 +1,8 @@
 #include "res/ResourceTables.h"
 #include "res/resource.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
@@ -66,9 +68,25 @@ constexpr AFX_DLGTEMPLATE dumpDialog{
     items,
 };
 static_assert(std::size(items) == 30);
-static_assert((WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_MULTICOLUMN |
-               LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL) == 0x50911301);
-static_assert((WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT) == 0x80C800C0);
+// The style words of the resource script, checked on the entries themselves: the dialog, the
+// select button, the list, the paging and help buttons, the address box (right-aligned), the
+// progress bar, the row labels, "Address --", the excerpt, the other labels, the hidden cancel
+// button and the icon.
+static_assert(dumpDialog.dwStyle == 0x80C800C0 && dumpDialog.dwExStyle == 0);
+static_assert(items[0].dwStyle == 0x50010000);
+static_assert(items[1].dwStyle == 0x50911301);
+static_assert(items[2].dwStyle == 0x50010000 && items[3].dwStyle == 0x50010000 &&
+              items[4].dwStyle == 0x50010000);
+static_assert(items[5].dwStyle == 0x50800084 && items[5].dwExStyle == 0x00001000);
+static_assert(items[6].dwStyle == 0x50800000);
+static_assert(std::all_of(items + 7, items + 23,
+                          [](const AFX_DLGITEM& item) { return item.dwStyle == 0x50021000; }));
+static_assert(items[23].dwStyle == 0x50020000);
+static_assert(items[24].dwStyle == 0x50800000);
+static_assert(items[25].dwStyle == 0x50020000 && items[26].dwStyle == 0x50020000 &&
+              items[27].dwStyle == 0x50020000);
+static_assert(items[28].dwStyle == 0x40000000);
+static_assert(items[29].dwStyle == 0x50001003);
 
 }  // namespace
 

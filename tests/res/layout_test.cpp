@@ -1,6 +1,8 @@
 #include "framework/Dialog.h"
 #include "framework/ListBox.h"
+#include "framework/WinApp.h"
 #include "framework/qt/DialogWidget.h"
+#include "framework/qt/Icon.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 
@@ -8,14 +10,23 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
+
+// Failures print rectangles as rectangles.
+inline void PrintTo(const QRect& rect, std::ostream* pOut) {
+  *pOut << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height() << ")";
+}
 
 namespace {
 
@@ -98,31 +109,153 @@ TEST(DialogUnitsTest, FollowTheFontsLettersAndHeight) {
   }
 }
 
-TEST_F(LayoutTest, EveryControlStandsWhereItsDialogUnitsPutIt) {
-  const AFX_DLGTEMPLATE* pTemplate = AfxFindDialogTemplate(IDD_DUMP_DIALOG);
-  const std::vector<QWidget*> controls = Controls(m_pDialog);
-  ASSERT_EQ(controls.size(), 30U);
-  ASSERT_EQ(pTemplate->items.size(), 30U);
+// What a template says of one control, written out as the resource script gives it.
+enum class Kind { Button, DefaultButton, List, Edit, Progress, Label, Icon };
+
+struct Expected {
+  int nID;
+  Kind kind;
+  const char* pszText;  // a label's or a button's text; nullptr where any text will do
+  short x, y, cx, cy;   // dialog units
+  DWORD dwStyle;
+  UINT nIconID = 0;
+};
+
+// Template 102, in the order the dialog makes its controls.
+const Expected kDumpControls[] = {
+    {1007, Kind::Button, "ﾌｧｲﾙを選択", 213, 176, 50, 14, 0x50010000},
+    {1005, Kind::List, nullptr, 13, 30, 250, 143, 0x50911301},
+    {1001, Kind::Button, "＜", 13, 14, 9, 12, 0x50010000},
+    {1002, Kind::Button, "＞", 23, 14, 9, 12, 0x50010000},
+    {57667, Kind::Button, "ﾍﾙﾌﾟ", 161, 176, 50, 14, 0x50010000},
+    {1003, Kind::Edit, "", 88, 1, 53, 14, 0x50800084},
+    {1008, Kind::Progress, nullptr, 13, 211, 250, 12, 0x50800000},
+    {-1, Kind::Label, "00", 3, 32, 8, 8, 0x50021000},
+    {-1, Kind::Label, "01", 3, 40, 8, 8, 0x50021000},
+    {-1, Kind::Label, "02", 3, 48, 8, 8, 0x50021000},
+    {-1, Kind::Label, "03", 3, 56, 8, 8, 0x50021000},
+    {-1, Kind::Label, "04", 3, 64, 8, 8, 0x50021000},
+    {-1, Kind::Label, "05", 3, 72, 8, 8, 0x50021000},
+    {-1, Kind::Label, "06", 3, 80, 8, 8, 0x50021000},
+    {-1, Kind::Label, "07", 3, 88, 8, 8, 0x50021000},
+    {-1, Kind::Label, "08", 3, 96, 8, 8, 0x50021000},
+    {-1, Kind::Label, "09", 3, 104, 8, 8, 0x50021000},
+    {-1, Kind::Label, "0a", 3, 112, 8, 8, 0x50021000},
+    {-1, Kind::Label, "0b", 3, 120, 8, 8, 0x50021000},
+    {-1, Kind::Label, "0c", 3, 128, 8, 8, 0x50021000},
+    {-1, Kind::Label, "0d", 3, 136, 8, 8, 0x50021000},
+    {-1, Kind::Label, "0e", 3, 144, 8, 8, 0x50021000},
+    {-1, Kind::Label, "0f", 3, 152, 8, 8, 0x50021000},
+    {1009, Kind::Label, "Address --", 45, 5, 34, 8, 0x50020000},
+    {1004, Kind::Edit, "", 88, 15, 175, 14, 0x50800000},
+    {-1, Kind::Label, "Character --", 45, 18, 39, 8, 0x50020000},
+    {1011, Kind::Label, "", 146, 4, 43, 8, 0x50020000},
+    {1000, Kind::Label, "", 14, 200, 248, 8, 0x50020000},
+    {2, Kind::Button, "Button2", 189, 1, 22, 11, 0x40000000},
+    {-1, Kind::Icon, nullptr, 80, 175, 18, 20, 0x50001003, 128},
+};
+
+// Template 100, the About box.
+const Expected kAboutControls[] = {
+    {-1, Kind::Label, "Vemo Version 1.09", 40, 9, 85, 8, 0x50020080},
+    {-1, Kind::Label, nullptr, 40, 23, 15, 8, 0x50020000},  // the maker
+    {-1, Kind::Label, "Wed Jan 21 23:05:30 1998", 40, 37, 85, 8, 0x50020000},
+    {-1, Kind::Label, nullptr, 40, 51, 85, 8, 0x50020000},  // the copyright
+    {-1, Kind::Icon, nullptr, 6, 7, 18, 20, 0x50000003, 130},
+    {1, Kind::DefaultButton, "OK", 135, 7, 32, 14, 0x50030001},
+};
+
+// Dialog units to pixels with the dialog font's base units, 7 x 13, rounded as MulDiv rounds.
+QRect Pixels(const Expected& e) {
   const auto MulDiv = [](int n, int num, int den) { return (n * num + den / 2) / den; };
+  return {MulDiv(e.x, 7, 4), MulDiv(e.y, 13, 8), MulDiv(e.cx, 7, 4), MulDiv(e.cy, 13, 8)};
+}
+
+bool IsKind(const QWidget* pControl, Kind kind) {
+  const auto* pButton = qobject_cast<const QPushButton*>(pControl);
+  const auto* pLabel = qobject_cast<const QLabel*>(pControl);
+  switch (kind) {
+    case Kind::Button:
+      return pButton != nullptr && !pButton->isDefault();
+    case Kind::DefaultButton:
+      return pButton != nullptr && pButton->isDefault();
+    case Kind::List:
+      return qobject_cast<const QListView*>(pControl) != nullptr;
+    case Kind::Edit:
+      return qobject_cast<const QLineEdit*>(pControl) != nullptr;
+    case Kind::Progress:
+      return qobject_cast<const QProgressBar*>(pControl) != nullptr;
+    case Kind::Label:
+      return pLabel != nullptr && pLabel->pixmap().isNull();
+    case Kind::Icon:
+      return pLabel != nullptr && !pLabel->pixmap().isNull();
+  }
+  return false;
+}
+
+QString ShownText(const QWidget* pControl) {
+  if (auto* pEdit = qobject_cast<const QLineEdit*>(pControl)) {
+    return pEdit->text();
+  }
+  return TextOf(pControl);
+}
+
+void ExpectControls(QWidget* pDialog, std::span<const Expected> expected) {
+  const std::vector<QWidget*> controls = Controls(pDialog);
+  ASSERT_EQ(controls.size(), expected.size());
   for (size_t i = 0; i < controls.size(); ++i) {
-    const AFX_DLGITEM& item = pTemplate->items[i];
+    const Expected& e = expected[i];
     const QWidget* pControl = controls[i];
-    SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(item.nID));
-    EXPECT_EQ(qtport::ControlId(pControl), item.nID);
-    EXPECT_EQ(qtport::WindowStyle(pControl), item.dwStyle);
-    EXPECT_EQ(qtport::CodePage(pControl), item.nCodePage);
-    EXPECT_EQ(pControl->geometry(), QRect(MulDiv(item.x, 7, 4), MulDiv(item.y, 13, 8), MulDiv(item.cx, 7, 4),
-                                          MulDiv(item.cy, 13, 8)));
-    if (std::string(item.lpszClass) != "ListBox" && std::string(item.lpszClass) != "Edit" &&
-        std::string(item.lpszClass) != "msctls_progress32" && (item.dwStyle & SS_TYPEMASK) != SS_ICON) {
-      EXPECT_EQ(Utf8(TextOf(pControl)), item.lpszText);
+    SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(e.nID));
+    EXPECT_EQ(qtport::ControlId(pControl), e.nID);
+    EXPECT_TRUE(IsKind(pControl, e.kind)) << pControl->metaObject()->className();
+    EXPECT_EQ(qtport::WindowStyle(pControl), e.dwStyle);
+    EXPECT_EQ(pControl->geometry(), Pixels(e));
+    if (e.pszText != nullptr) {
+      EXPECT_EQ(Utf8(ShownText(pControl)), e.pszText);
+    } else if (e.kind == Kind::Label) {
+      EXPECT_FALSE(ShownText(pControl).isEmpty());
+    }
+    if (e.kind == Kind::Icon) {
+      const HICON hIcon = AfxGetApp()->LoadIcon(e.nIconID);
+      ASSERT_NE(hIcon, nullptr);
+      EXPECT_EQ(qobject_cast<const QLabel*>(pControl)->pixmap().toImage(), hIcon->pixmap.toImage());
     }
     EXPECT_EQ(Utf8(QFontInfo(pControl->font()).family()), "IPAPGothic");
   }
-  // A few by hand, so the table above cannot agree with a wrong template.
-  EXPECT_EQ(m_dlg.GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd()->geometry(), QRect(373, 286, 88, 23));
-  EXPECT_EQ(m_dlg.GetDlgItem(IDC_DUMP)->GetSafeHwnd()->geometry(), QRect(23, 49, 438, 232));
-  EXPECT_EQ(Utf8(TextOf(m_dlg.GetDlgItem(ID_HELP_FINDER)->GetSafeHwnd())), "ﾍﾙﾌﾟ");
+}
+
+TEST_F(LayoutTest, EveryControlOfTheMainWindowStandsWhereItsDialogUnitsPutIt) {
+  ExpectControls(m_pDialog, kDumpControls);
+  EXPECT_EQ(qtport::WindowStyle(m_pDialog), 0x80C800C0U);
+
+  // A few by hand.
+  struct Case {
+    int nID;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {1002, QRect(40, 23, 16, 20)},    // "＞": 40.25, 22.75, 15.75, 19.5
+      {1004, QRect(154, 24, 306, 23)},  // the excerpt box: 154, 24.375, 306.25, 22.75
+      {1011, QRect(256, 7, 75, 13)},    // the last address: 255.5, 6.5, 75.25, 13
+      {1007, QRect(373, 286, 88, 23)},  // "ﾌｧｲﾙを選択": 372.75, 286, 87.5, 22.75
+      {1005, QRect(23, 49, 438, 232)},  // the list: 22.75, 48.75, 437.5, 232.375
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(m_dlg.GetDlgItem(c.nID)->GetSafeHwnd()->geometry(), c.expected) << c.nID;
+  }
+}
+
+TEST(AboutLayoutTest, EveryControlOfTheAboutBoxStandsWhereItsDialogUnitsPutIt) {
+  CDialog dlg(IDD_ABOUTBOX);
+  ASSERT_TRUE(dlg.Create(IDD_ABOUTBOX));
+  QWidget* pDialog = dlg.GetSafeHwnd();
+  ExpectControls(pDialog, kAboutControls);
+  EXPECT_EQ(Utf8(pDialog->windowTitle()), "ﾊﾞｰｼﾞｮﾝ情報(Vemo)");
+  EXPECT_EQ(pDialog->size(), QSize(306, 122));  // 306.25 x 121.875
+  EXPECT_EQ(qtport::WindowStyle(pDialog), 0x80C800C0U);
+  EXPECT_EQ(dlg.GetDlgItem(1)->GetSafeHwnd()->geometry(),
+            QRect(236, 11, 56, 23));  // 236.25, 11.375, 56, 22.75
 }
 
 TEST_F(LayoutTest, WindowHasItsCaptionAFixedSizeAndOnlyACloseBox) {
