@@ -384,14 +384,6 @@ TEST(ChromeCloseTest, CloseCommandEndsTheDialogAsCancel) {
         dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
       }
     });
-    // Should the command go astray, end the run rather than hang.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      ADD_FAILURE() << "the dialog did not end";
-      dlg.EndDialog(IDOK);
-    });
-    guard.start(kTimeoutMs);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(seen.bSeen, bThroughMenu);
     theApp.m_pMainWnd = nullptr;

@@ -1,5 +1,7 @@
 #include "support/ModalScript.h"
 
+#include "support/ModalGuard.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -54,10 +56,8 @@ void ModalScript::Poll() {
       m_bFailed = true;
       ADD_FAILURE() << "ModalScript: no modal dialog appeared within " << m_nTimeoutMs << " ms";
       // Let a blocked caller go on rather than hang the test.
-      if (pModal != nullptr) {
-        if (auto* pDialog = qobject_cast<QDialog*>(pModal)) {
-          pDialog->reject();
-        }
+      if (pModal != nullptr && pModal->isVisible()) {
+        ForceClose(pModal);
       }
     }
     return;
@@ -67,6 +67,7 @@ void ModalScript::Poll() {
   m_pLastAnswered = pModal;
   m_waiting.restart();
   ++m_nAnswered;
+  const AnsweringModal answering(pModal);
   answer(pModal);
 }
 
