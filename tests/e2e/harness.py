@@ -47,6 +47,22 @@ def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
+def wait_equal(what, probe, expected, timeout=5.0):
+    """Waits until probe() returns expected, for a value that settles after the program has
+    shown its other changes (the progress bar draws its last position a frame later); fails
+    with the last value seen."""
+    seen = []
+
+    def matches():
+        seen[:] = [probe()]
+        return seen[0] == expected
+    try:
+        wait_for(what, matches, timeout)
+    except E2EFailure:
+        last = seen[0] if seen else None
+        raise E2EFailure(f"{what}: expected {expected!r}, still {last!r} after {timeout:.0f} s") from None
+
+
 def _die_with_parent():
     """Run in each child before it starts: the kernel ends it if this test process dies, even by
     SIGKILL, so a killed test leaves no display or bus behind."""

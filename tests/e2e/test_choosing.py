@@ -49,7 +49,7 @@ def test(exe):
             app.wait_labels(missing, "/ ffffffff")
             app.wait_readout("ffffffff", "  ")
             h.check_equal(app.item_count(), 0, "items of the empty file")
-            h.check_equal(h.value_of(app.progress), 0, "the progress bar on the empty file")
+            h.wait_equal("the progress bar on the empty file", lambda: h.value_of(app.progress), 0)
             h.check(os.path.isfile(missing) and os.path.getsize(missing) == 0,
                     "an empty file was created")
             app.click(app.next_button)  # an empty file has no second page

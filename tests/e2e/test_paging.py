@@ -30,7 +30,7 @@ def check_page(app, page_start, count):
         h.check_equal(app.item(index).name, f"{DATA[page_start + index]:02x}",
                       f"item {index} of the page at {page_start}")
     h.check(h.selected(app.item(0)), "the first item is selected after a page load")
-    h.check_equal(h.value_of(app.progress), 100, "the progress bar after a page load")
+    h.wait_equal("the progress bar after a page load", lambda: h.value_of(app.progress), 100)
     h.wait_for("the list's focus", lambda: h.focused(app.list) or h.focused(app.item(0)), 5.0)
 
 
