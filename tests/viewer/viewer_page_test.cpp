@@ -230,6 +230,8 @@ TEST_F(ViewerPage, ExcerptShowsUpToFortyBytesFromTheSelectionWithinThePage) {
       {"stops at the page's end", letters, 4990,
        QString::fromLatin1("  ") + QString::fromStdString(letters.substr(4990, 10))},
       {"NUL as a space", std::string("A\0B", 3), 1, "   B"},
+      // The page text keeps a character for a NUL at its very end too.
+      {"NUL as the page's last byte", std::string("AB\0", 3), 1, "  B "},
       // 日本語 and a half-width katakana in Shift-JIS; a lone lead byte at the end forms no character.
       {"Shift-JIS", "\x93\xfa\x96\x7b\x8c\xea\xb1\x82", 0, QString::fromUtf8("  日本語ｱ\uFFFD")},
       // Starting on the trail byte of あ leaves a byte that forms no character, then い.
