@@ -150,8 +150,9 @@ struct KeyCase {
   int nOK, nCancel, nPrev;
 };
 
-void Key(ProbeDlg& dlg, int nKey) {
-  SendKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dlg.GetSafeHwnd(), nKey);
+void Key(ProbeDlg& dlg, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dlg.GetSafeHwnd(), nKey,
+          modifiers);
 }
 
 class DialogKeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -175,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscapeOnAButton", IDC_SELECT_FILE, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
         KeyCase{"EscapeInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
         KeyCase{"EnterInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
-        KeyCase{"KeypadEnterInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Enter); }, 1, 0, 0},
+        // X input marks the keypad's keys with the keypad modifier.
+        KeyCase{"KeypadEnterInTheList", IDC_DUMP,
+                [](ProbeDlg& d) { Key(d, Qt::Key_Enter, Qt::KeypadModifier); }, 1, 0, 0},
         KeyCase{"EnterInAnEditBox", IDC_ADDRESS, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
         KeyCase{"EnterPressesTheFocusedButton", IDC_PREV, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 0, 0,
                 1},
