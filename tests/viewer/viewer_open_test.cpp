@@ -50,6 +50,9 @@ public:
       auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (pBox != nullptr && pBox->isVisible() && pBox != m_pLast) {
         m_pLast = pBox;
+        if (m_onShow) {
+          m_onShow();
+        }
         QString text;
         ReadMessageBox (&text)(pBox);
         m_texts << text;
@@ -59,11 +62,14 @@ public:
   }
   // The texts shown since the last call.
   QStringList Take() { return std::exchange(m_texts, {}); }
+  // Runs while each box is up, before it is read and closed.
+  void OnShow(std::function<void()> onShow) { m_onShow = std::move(onShow); }
 
 private:
   QTimer m_timer;
   QPointer<QMessageBox> m_pLast;
   QStringList m_texts;
+  std::function<void()> m_onShow;
 };
 
 std::string Hex(unsigned long long n) {
@@ -211,6 +217,19 @@ TEST_F(ViewerOpen, ChoiceWaitsForTheTickThatOpensAtPageZero) {
   EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 5);
 }
 
+// The window asks for timer 1 every 300 ms as it starts; read off the timer, not the clock.
+TEST(ViewerTimer, StartsTimerOneEveryThreeHundredMilliseconds) {
+  CDumpDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_DUMP_DIALOG));
+  const QList<QTimer*> timers = dlg.GetSafeHwnd()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(timers.size(), 1);
+  EXPECT_TRUE(timers.front()->isActive());
+  EXPECT_FALSE(timers.front()->isSingleShot());
+  EXPECT_EQ(timers.front()->interval(), 300);
+  EXPECT_TRUE(dlg.KillTimer(1)) << "the timer's id is 1";
+  dlg.DestroyWindow();
+}
+
 TEST_F(ViewerOpen, TheWindowsOwnTimerOpensTheChoice) {
   const std::string path = WriteFile(m_dir / "file", CountingBytes(100));
   m_dlg.SetTimer(DUMP_TIMER_ID, DUMP_TIMER_MS, nullptr);
@@ -287,14 +306,15 @@ TEST_F(ViewerOpen, NonexistentNameCreatesAnEmptyFile) {
   Choose(path);
   EXPECT_FALSE(std::filesystem::exists(path)) << "only the open creates it";
 
+  // Under the usual 022 a file made 0644 could not be told from one made 0666.
+  const mode_t previousMask = ::umask(002);
   Tick();
+  ::umask(previousMask);
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  EXPECT_EQ(st.st_mode & 0777, 0664U);
 
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ ffffffff");
   EXPECT_EQ(Items(), 0);
@@ -491,7 +511,15 @@ TEST_P(ViewerRefuses, ReportsOnceAndReturnsToTheNoFileState) {
   } else {
     MakePending(path);
   }
+  // The window is empty already while the report is up, not only once it is closed.
+  int nShown = 0;
+  m_boxes.OnShow([&] {
+    ExpectNoFile();
+    ++nShown;
+  });
   Tick();
+  m_boxes.OnShow(nullptr);
+  EXPECT_EQ(nShown, 1);
 
   const QStringList texts = m_boxes.Take();
   ASSERT_EQ(texts.size(), 1);
