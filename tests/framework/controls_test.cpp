@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -210,7 +209,7 @@ TEST_F(ControlsTest, ItemsAppendedWithinOneHandlerAreSeenAtOnce) {
   EXPECT_EQ(m_list.GetCurSel(), 20);
 }
 
-TEST_F(ControlsTest, ColumnsHoldSixteenItemsLevelWithTheRowLabels) {
+TEST_F(ControlsTest, ColumnsHoldSixteenItems) {
   m_list.SetColumnWidth(20);
   Fill(5000);
   Drain();
@@ -219,23 +218,6 @@ TEST_F(ControlsTest, ColumnsHoldSixteenItemsLevelWithTheRowLabels) {
     const QRect rect = ItemRect(k);
     ASSERT_EQ(rect.left(), (k / 16) * 20) << "item " << k;
     ASSERT_EQ(rect.top(), (k % 16) * cyItem) << "item " << k;
-  }
-
-  // Each row's middle lies within the label that names it.
-  std::vector<QLabel*> labels(16, nullptr);
-  for (QLabel* pLabel : m_dlg.m_hWnd->findChildren<QLabel*>()) {
-    bool bOk = false;
-    const int nRow = pLabel->text().toInt(&bOk, 16);
-    if (bOk && pLabel->text().size() == 2 && nRow < 16) {
-      labels[static_cast<size_t>(nRow)] = pLabel;
-    }
-  }
-  for (int nRow = 0; nRow < 16; ++nRow) {
-    ASSERT_NE(labels[static_cast<size_t>(nRow)], nullptr) << "row " << nRow;
-    const int yMiddle = View()->viewport()->mapTo(m_dlg.m_hWnd, ItemRect(nRow).center()).y();
-    const QRect label = labels[static_cast<size_t>(nRow)]->geometry();
-    EXPECT_GE(yMiddle, label.top()) << "row " << nRow;
-    EXPECT_LE(yMiddle, label.bottom()) << "row " << nRow;
   }
 
   // Other heights: a column holds as many items as fit whole, also when they fit exactly.

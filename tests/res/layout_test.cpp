@@ -339,9 +339,6 @@ TEST_F(LayoutTest, RowLabelsAreSunkenAndLevelWithTheListsRows) {
       EXPECT_EQ(nLabelCentre - nItemCentre, nOffset) << "row " << k << " drifts from its label";
     }
   }
-  // The seventeenth item starts the second column, beside label 00 again.
-  const QRect next = pView->visualRect(pView->model()->index(16, 0));
-  EXPECT_EQ(next.top(), pView->visualRect(pView->model()->index(0, 0)).top());
 }
 
 }  // namespace
