@@ -301,23 +301,6 @@ TEST_F(ChromeTest, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(ChromeTest, TabOrderIsUnchanged) {
-  // The menu once opened and dismissed must leave nothing in the focus chain.
-  PopupSeen seen;
-  AnswerPopup(QString(), &seen);
-  qtport::TrackSystemMenu(&m_dlg, m_pWindow->mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(seen.bSeen);
-  Control(IDC_SELECT_FILE)->setFocus();
-
-  const int order[] = {IDC_SELECT_FILE, IDC_DUMP, IDC_PREV, IDC_NEXT, static_cast<int>(ID_HELP_FINDER),
-                       IDC_SELECT_FILE};
-  for (size_t i = 0; i + 1 < std::size(order); ++i) {
-    ASSERT_EQ(QApplication::focusWidget(), Control(order[i])) << "step " << i;
-    SendKey(QApplication::focusWidget(), Qt::Key_Tab);
-  }
-  EXPECT_EQ(QApplication::focusWidget(), Control(order[std::size(order) - 1]));
-}
-
 // Renders the window's own paint, without its children, so the icon is not hidden by the list.
 QImage RenderWindowOnly(QWidget* pWindow) {
   QImage image(pWindow->size(), QImage::Format_ARGB32);

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,23 @@ TEST_F(LayoutTest, TheHiddenCancelButtonIsNeverShown) {
 TEST_F(LayoutTest, TabVisitsTheFiveTabStopsInTemplateOrder) {
   ASSERT_NE(CWnd::GetFocus(), nullptr);
   EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_SELECT_FILE);
+
+  // The system menu, once opened and dismissed, leaves nothing in the focus chain.
+  int nMenus = 0;
+  QTimer dismiss;
+  QObject::connect(&dismiss, &QTimer::timeout, [&nMenus] {
+    if (QWidget* pMenu = QApplication::activePopupWidget()) {
+      ++nMenus;
+      pMenu->close();
+    }
+  });
+  dismiss.start(10);
+  qtport::TrackSystemMenu(&m_dlg, m_pDialog->mapToGlobal(QPoint(0, 0)));
+  dismiss.stop();
+  EXPECT_EQ(nMenus, 1);
+  ASSERT_NE(CWnd::GetFocus(), nullptr);
+  EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_SELECT_FILE);
+
   std::vector<int> visited;
   for (int i = 0; i < 5; ++i) {
     PressKey(Qt::Key_Tab);
