@@ -15,9 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -212,38 +210,6 @@ TEST_F(ChromeTest, AboutEntryOfTheMenuOpensTheAboutBox) {
   EXPECT_TRUE(script.Wait());
   EXPECT_EQ(strTitle, Utf8("ﾊﾞｰｼﾞｮﾝ情報(Vemo)"));
   EXPECT_TRUE(m_dlg.IsWindowVisible());
-}
-
-TEST_F(ChromeTest, AltSpaceOpensTheMenuAtTheWindowsTopLeft) {
-  PopupSeen seen;
-  AnswerPopup(QString(), &seen);
-  SendKey(KeyTarget(m_pWindow), Qt::Key_Space, Qt::AltModifier);
-  for (int n = 0; !seen.bSeen && n < kTimeoutMs / kPollMs; ++n)
-    QApplication::processEvents(QEventLoop::AllEvents, kPollMs);
-  ASSERT_TRUE(seen.bSeen);
-  EXPECT_EQ(seen.pos, m_pWindow->mapToGlobal(QPoint(0, 0)));
-  EXPECT_EQ(seen.texts.size(), 3);
-}
-
-TEST_F(ChromeTest, RightClickOnTheBackgroundOpensTheMenuAtThePointer) {
-  // Left of the row labels, where no control is.
-  const QPoint local(1, m_pWindow->height() / 2);
-  ASSERT_EQ(m_pWindow->childAt(local), nullptr);
-  const QPoint global = m_pWindow->mapToGlobal(local);
-  PopupSeen seen;
-  AnswerPopup(QString(), &seen);
-  QWindow* pWindow = m_pWindow->windowHandle();
-  ASSERT_NE(pWindow, nullptr);
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::RightButton,
-                    Qt::RightButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(pWindow, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::RightButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(pWindow, &release);
-  for (int n = 0; !seen.bSeen && n < kTimeoutMs / kPollMs; ++n)
-    QApplication::processEvents(QEventLoop::AllEvents, kPollMs);
-  ASSERT_TRUE(seen.bSeen);
-  EXPECT_EQ(seen.pos, global);
 }
 
 TEST_F(ChromeTest, WindowIconIsIcon128BigAndSmall) {

@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,10 +21,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-// Exported by Qt's GUI module for its own test library: runs the shortcut machinery for a key press
-// as the window system's input would.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
 
 namespace {
 
@@ -403,49 +398,81 @@ TEST_F(DialogTest, PaintingGoesThroughTheMessageMap) {
   EXPECT_NE(image.pixel(30, 300), image.pixel(image.width() / 2, image.height() / 2));
 }
 
-// Closes the popup menu that a call opens, recording that it opened.
+// Closes the popup menu that a call opens, recording where it opened.
 class PopupCatcher {
 public:
   PopupCatcher() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
         ++m_nSeen;
+        m_pos = pMenu->pos();
         pMenu->close();
       }
     });
     m_timer.start(5);
   }
   int m_nSeen = 0;
+  QPoint m_pos;
 
 private:
   QTimer m_timer;
 };
 
+// A right click as the window system delivers it, to whatever lies under the point.
+void RightClick(QWidget* pDialog, QPoint local) {
+  QWindow* pWindow = pDialog->windowHandle();
+  ASSERT_NE(pWindow, nullptr);
+  const QPointF global = pDialog->mapToGlobal(QPointF(local));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(pWindow, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(pWindow, &release);
+}
+
 TEST_F(DialogTest, AltSpaceAndARightClickOnTheBackgroundOpenTheSystemMenu) {
   QWidget* pDialog = m_dlg.GetSafeHwnd();
-  {
-    PopupCatcher catcher;
-    m_dlg.Item(IDC_DUMP)->setFocus();
-    qt_sendShortcutOverrideEvent(QApplication::focusWidget(), 0, Qt::Key_Space, Qt::AltModifier);
-    RunEventsFor(30);
-    EXPECT_EQ(catcher.m_nSeen, 1) << "Alt+Space";
-  }
-  struct Case {
-    const char* pszWhere;
-    QPoint pos;
-    int nSeen;
-  };
-  const QPoint rowLabel = m_dlg.GetDlgItem(IDC_ADDRESS_CAPTION)->GetSafeHwnd()->geometry().center();
+  const QPoint background(1, pDialog->height() / 2);  // left of the row labels
+  ASSERT_EQ(pDialog->childAt(background), nullptr);
+  const QPoint label = m_dlg.Item(IDC_ADDRESS_CAPTION)->geometry().center();
   const QPoint list = m_dlg.Item(IDC_DUMP)->geometry().center();
-  for (const Case& c :
-       {Case{"background", QPoint(460, 5), 1}, Case{"label", rowLabel, 1}, Case{"list", list, 0}}) {
+  const auto AltSpaceIn = [this](int nID) {
+    return [this, nID] {
+      m_dlg.Item(nID)->setFocus();
+      SendKey(m_dlg.Item(nID), Qt::Key_Space, Qt::AltModifier);
+    };
+  };
+  struct Case {
+    const char* pszHow;
+    std::function<void()> act;
+    int nSeen;
+    QPoint pos;  // where the menu opens, in the screen's coordinates
+  };
+  const Case cases[] = {
+      {"Alt+Space in the list", AltSpaceIn(IDC_DUMP), 1, pDialog->mapToGlobal(QPoint(0, 0))},
+      {"Alt+Space on a button", AltSpaceIn(IDC_SELECT_FILE), 1, pDialog->mapToGlobal(QPoint(0, 0))},
+      {"right click on the background", [&] { RightClick(pDialog, background); }, 1,
+       pDialog->mapToGlobal(background)},
+      {"right click on a label", [&] { RightClick(pDialog, label); }, 1, pDialog->mapToGlobal(label)},
+      {"right click in the list", [&] { RightClick(pDialog, list); }, 0, {}},
+  };
+  for (const Case& c : cases) {
+    // A shortcut works in the active window only; the menu before took the activation for a while.
+    pDialog->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != pDialog && waited.elapsed() < 2000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), pDialog) << c.pszHow;
     PopupCatcher catcher;
-    QWidget* pTarget = pDialog->childAt(c.pos) != nullptr ? pDialog->childAt(c.pos) : pDialog;
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pTarget->mapFrom(pDialog, c.pos),
-                            pDialog->mapToGlobal(c.pos));
-    QApplication::sendEvent(pTarget, &event);
+    c.act();
     RunEventsFor(30);
-    EXPECT_EQ(catcher.m_nSeen, c.nSeen) << c.pszWhere;
+    EXPECT_EQ(catcher.m_nSeen, c.nSeen) << c.pszHow;
+    if (c.nSeen != 0) {
+      EXPECT_EQ(catcher.m_pos, c.pos) << c.pszHow;
+    }
   }
 }
 
