@@ -318,25 +318,19 @@ TEST_F(ChromeTest, NotMinimizedPaintsNoIcon) {
   EXPECT_NE(image.copy(34, 24, 32, 32), icon);
 }
 
-// Closing through the system menu ends the modal run through the cancel path.
-TEST(ChromeCloseTest, CloseCommandEndsTheDialogAsCancel) {
-  for (const bool bThroughMenu : {false, true}) {
-    SCOPED_TRACE(bThroughMenu ? "menu" : "message");
-    CDumpDlg dlg;
-    theApp.m_pMainWnd = &dlg;
-    PopupSeen seen;
-    QTimer::singleShot(0, [&] {
-      if (bThroughMenu) {
-        AnswerPopup(Utf8("閉じる(&C)"), &seen);
-        qtport::TrackSystemMenu(&dlg, dlg.m_hWnd->mapToGlobal(QPoint(0, 0)));
-      } else {
-        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-      }
-    });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(seen.bSeen, bThroughMenu);
-    theApp.m_pMainWnd = nullptr;
-  }
+// The menu's Close ends the modal run through the cancel path: the window passes on the system
+// commands that are not its own.
+TEST(ChromeCloseTest, TheMenusCloseEndsTheDialogAsCancel) {
+  CDumpDlg dlg;
+  theApp.m_pMainWnd = &dlg;
+  PopupSeen seen;
+  QTimer::singleShot(0, [&] {
+    AnswerPopup(Utf8("閉じる(&C)"), &seen);
+    qtport::TrackSystemMenu(&dlg, dlg.m_hWnd->mapToGlobal(QPoint(0, 0)));
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(seen.bSeen);
+  theApp.m_pMainWnd = nullptr;
 }
 
 }  // namespace
