@@ -135,15 +135,18 @@ struct PageCase {
   const char* pszFirst;  // first item, nullptr for an empty page
   const char* pszLast;
   const char* pszAddress;  // the readout right after the load
+  int nSel;                // then another item selected, on a page that has items
+  const char* pszSelected;
 };
 
-// The file counts 0, 1, ... 255, 0, ... so an item tells its offset modulo 256.
+// The file counts 0, 1, ... 255, 0, ... so an item tells its offset modulo 256. Addresses are
+// lower-case hexadecimal without leading zeros.
 const PageCase kPages[] = {
-    {"FirstOfThree", 12345, 0, 5000, "00", "87", "0"},
-    {"SecondOfThree", 12345, 5000, 5000, "88", "0f", "1388"},
-    {"ShortLastPage", 12345, 10000, 2345, "10", "38", "2710"},
-    {"EmptyFile", 0, 0, 0, nullptr, nullptr, "ffffffff"},
-    {"EmptyPageAtAnExactMultiple", 10000, 10000, 0, nullptr, nullptr, "270f"},
+    {"FirstOfThree", 12345, 0, 5000, "00", "87", "0", 31, "1f"},
+    {"SecondOfThree", 12345, 5000, 5000, "88", "0f", "1388", 4999, "270f"},
+    {"ShortLastPage", 12345, 10000, 2345, "10", "38", "2710", 2344, "3038"},
+    {"EmptyFile", 0, 0, 0, nullptr, nullptr, "ffffffff", -1, nullptr},
+    {"EmptyPageAtAnExactMultiple", 10000, 10000, 0, nullptr, nullptr, "270f", -1, nullptr},
 };
 
 class ViewerPages : public ViewerPage, public ::testing::WithParamInterface<PageCase> {};
@@ -167,6 +170,8 @@ TEST_P(ViewerPages, ListAndReadoutMatchThePage) {
     EXPECT_EQ(items.back(), c.pszLast);
     EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 0);
     EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+    Select(c.nSel);
+    EXPECT_EQ(Address(), c.pszSelected);
   }
 }
 
@@ -196,22 +201,6 @@ TEST_F(ViewerPage, ProgressStartsAtZeroAndEndsAtOneHundred) {
   EXPECT_EQ(shown.front(), 0);
   EXPECT_EQ(shown.back(), 100);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-}
-
-struct SelectCase {
-  LONGLONG nPageStart;
-  int nSel;
-  const char* pszAddress;
-};
-
-TEST_F(ViewerPage, AddressIsLowerCaseHexWithoutLeadingZeros) {
-  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
-  const SelectCase cases[] = {{0, 0, "0"}, {0, 31, "1f"}, {5000, 0, "1388"}, {10000, 2344, "3038"}};
-  for (const SelectCase& c : cases) {
-    Load(path, c.nPageStart);
-    Select(c.nSel);
-    EXPECT_EQ(Address(), c.pszAddress) << "page " << c.nPageStart << ", item " << c.nSel;
-  }
 }
 
 struct ExcerptCase {
