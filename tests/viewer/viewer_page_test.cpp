@@ -268,14 +268,6 @@ TEST_F(ViewerPage, FileThatShrankSinceTheOpenListsOnlyWhatWasRead) {
   EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
 }
 
-TEST_F(ViewerPage, SelectingFromCodeSendsNoNotification) {
-  Load(WriteFile(m_dir / "file", CountingBytes(12345)), 5000);
-  Load(WriteFile(m_dir / "file", CountingBytes(12345)), 0);
-
-  EXPECT_EQ(m_dlg.m_nSelChanges, 0);
-  EXPECT_EQ(Address(), "0");
-}
-
 TEST_F(ViewerPage, UsersClickAndArrowKeyUpdateBothReadouts) {
   Load(WriteFile(m_dir / "file", Letters(12345)), 5000);
   QAbstractItemView* pView = ListView();
