@@ -155,6 +155,12 @@ protected:
     QApplication::sendEvent(pTarget, &press);
   }
 
+  // A key pressed in a control, as the user presses it there.
+  static void KeyTo(const CWnd& control, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(control.GetSafeHwnd(), &press);
+  }
+
   [[nodiscard]] std::string Label(int nID) const {
     return m_dlg.GetDlgItem(nID)->GetWindowText().GetString();
   }
@@ -388,6 +394,13 @@ TEST_F(ViewerOpen, PagingNearTheEndOfAFileBeyondFourGiB) {
   constexpr LONGLONG kLength = 4295000000LL + 1234;  // the last page starts at 0x100007fc0
   const std::string path = m_dir / "sparse";
   MakeSparse(path, kLength);
+  {
+    // Bytes of its own at the start of the last page, so the page shows it was read from there.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "XYZ", 3, 4295000000LL), 3);
+    ::close(fd);
+  }
   View(path);
   ASSERT_EQ(Label(IDC_LAST_ADDRESS), "/ " + Hex(kLength - 1));
 
@@ -395,7 +408,13 @@ TEST_F(ViewerOpen, PagingNearTheEndOfAFileBeyondFourGiB) {
   Click(IDC_NEXT);
   EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL);
   EXPECT_EQ(Items(), 1234);
+  EXPECT_EQ(m_dlg.m_listDump.GetText(2), CString("5a"));
   EXPECT_EQ(Address(), "100007fc0");
+  EXPECT_EQ(Chars(), "  XYZ" + QString(37, u' '));
+  KeyTo(m_dlg.m_listDump, Qt::Key_Down);
+  KeyTo(m_dlg.m_listDump, Qt::Key_Down);
+  EXPECT_EQ(Address(), "100007fc2");
+  EXPECT_EQ(Chars(), "  Z" + QString(39, u' '));
 
   Click(IDC_NEXT);
   EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL);

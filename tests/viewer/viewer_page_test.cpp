@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,25 +220,6 @@ TEST_F(ViewerPage, ExcerptShowsUpToFortyBytesFromTheSelectionWithinThePage) {
     Select(c.nSel);
     EXPECT_EQ(Chars(), c.expected) << c.name;
   }
-}
-
-TEST_F(ViewerPage, PageBeyondFourGiBInASparseFile) {
-  constexpr LONGLONG kPageStart = 4295000000;  // 0x100007fc0, a multiple of 5000
-  const std::string path = m_dir / "sparse";
-  {
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, "XYZ", 3, kPageStart), 3);
-    ::close(fd);
-  }
-  Load(path, kPageStart);
-
-  EXPECT_EQ(Items(), (std::vector<std::string>{"58", "59", "5a"}));
-  EXPECT_EQ(Address(), "100007fc0");
-  EXPECT_EQ(Chars(), "  XYZ");
-  Select(2);
-  EXPECT_EQ(Address(), "100007fc2");
-  EXPECT_EQ(Chars(), "  Z");
 }
 
 TEST_F(ViewerPage, FileThatShrankSinceTheOpenListsOnlyWhatWasRead) {
