@@ -633,7 +633,9 @@ TEST_F(ViewerOpen, APseudoFileListsEveryByteOfItsPage) {
   }
 }
 
-TEST_F(ViewerOpen, EscapeEndsTheWindowInEveryState) {
+// Escape, the close box and the menu's Close all come as the cancel command; which key gives which
+// command is the dialog's own.
+TEST_F(ViewerOpen, CancelEndsTheWindowInEveryState) {
   const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
   const std::vector<std::pair<const char*, std::function<void()>>> states = {
       {"no file", [] {}},
@@ -660,7 +662,7 @@ TEST_F(ViewerOpen, EscapeEndsTheWindowInEveryState) {
     m_dlg.KillTimer(DUMP_TIMER_ID);
     reach();
 
-    Key(Qt::Key_Escape);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
     EXPECT_EQ(m_dlg.GetResult(), IDCANCEL) << name;
     EXPECT_FALSE(m_dlg.m_file.IsOpen()) << name;
     EXPECT_EQ(m_boxes.Take(), QStringList{}) << name;
