@@ -250,21 +250,31 @@ TEST_F(ViewerOpen, TheWindowsOwnTimerOpensTheChoice) {
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 63");
 }
 
-TEST_F(ViewerOpen, ChoosingTheViewedFileAgainReopensItAtPageZero) {
-  const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
+// The length is taken only at an open: a file that grows keeps its old length until it is chosen
+// again, which reopens it at page 0.
+TEST_F(ViewerOpen, ChoosingTheViewedFileAgainReopensItAtPageZeroWithItsNewLength) {
+  const std::string path = WriteFile(m_dir / "grows", CountingBytes(12345));
   View(path);
+  WriteFile(path, CountingBytes(20000));
+
   Click(IDC_NEXT);
-  ASSERT_EQ(m_dlg.m_nPageStart, 5000);
+  Click(IDC_NEXT);
+  EXPECT_EQ(m_dlg.m_nPageStart, 10000);
+  EXPECT_EQ(Items(), 2345);
+  Click(IDC_NEXT);
+  EXPECT_EQ(m_dlg.m_nPageStart, 10000) << "15000 is past the length taken at the open";
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3038");
 
   Choose(path);
   EXPECT_FALSE(m_dlg.m_file.IsOpen());
-  EXPECT_EQ(Address(), "1388") << "the old page stays until the tick";
+  EXPECT_EQ(Address(), "2710") << "the old page stays until the tick";
 
   Tick();
   EXPECT_TRUE(m_dlg.m_file.IsOpen());
   EXPECT_EQ(m_dlg.m_nPageStart, 0);
   EXPECT_EQ(Address(), "0");
   EXPECT_EQ(Items(), 5000);
+  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 4e1f");
 }
 
 TEST_F(ViewerOpen, ChoosingTwiceBeforeTheTickOpensTheLast) {
@@ -327,23 +337,6 @@ TEST_F(ViewerOpen, NonexistentNameCreatesAnEmptyFile) {
   EXPECT_EQ(Address(), "ffffffff");
   EXPECT_EQ(Chars(), "  ");
   EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
-}
-
-TEST_F(ViewerOpen, LengthIsTakenOnlyAtTheOpen) {
-  const std::string path = WriteFile(m_dir / "grows", CountingBytes(12345));
-  View(path);
-  WriteFile(path, CountingBytes(20000));
-
-  Click(IDC_NEXT);
-  Click(IDC_NEXT);
-  EXPECT_EQ(m_dlg.m_nPageStart, 10000);
-  EXPECT_EQ(Items(), 2345);
-  Click(IDC_NEXT);
-  EXPECT_EQ(m_dlg.m_nPageStart, 10000) << "15000 is past the length taken at the open";
-  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3038");
-
-  View(path);
-  EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 4e1f");
 }
 
 struct Step {
