@@ -23,6 +23,10 @@ public:
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
 protected:
+  // Commands the dialog's map does not handle go on to the application.
+  BOOL OnCommandMessage(WPARAM wParam, LPARAM lParam) override;
+  // The close box and Close cancel the dialog; painting is the dialog window's own.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual void DoDataExchange(CDataExchange* pDX);
   virtual void OnOK();
   virtual void OnCancel();

@@ -5,8 +5,9 @@
 
 class CWnd;
 
-// The application. Exactly one exists, as a global object; the layer's main() calls its
-// InitInstance and ends the process when that returns FALSE.
+// The application. One exists, as a global object; the layer's main() calls its InitInstance and
+// ends the process when that returns FALSE. Its map is empty: the program's map binds the commands
+// it offers (help among them) to the handlers below.
 class CWinApp : public CCmdTarget {
 public:
   explicit CWinApp(LPCTSTR lpszAppName = nullptr);
@@ -31,6 +32,7 @@ protected:
   DECLARE_MESSAGE_MAP()
 };
 
+// The first application object constructed: the program's theApp.
 [[nodiscard]] CWinApp* AfxGetApp();
 // A modal message box with the application's name as caption, owned by the active window.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);

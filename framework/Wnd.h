@@ -56,8 +56,8 @@ public:
   HWND m_hWnd = nullptr;
 
 protected:
-  // WM_COMMAND: the map, then (for dialogs) the application object. Named apart from the map
-  // builder OnCommand, which handlers' maps use inside class scope.
+  // WM_COMMAND through the map. Named apart from the map builder OnCommand, which handlers' maps
+  // use inside class scope.
   virtual BOOL OnCommandMessage(WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Passes the message being handled on to DefWindowProc.

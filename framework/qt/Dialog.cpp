@@ -1,8 +1,12 @@
 #include "framework/Dialog.h"
 
 #include "framework/WinApp.h"
+#include "framework/qt/DialogUnits.h"
 #include "framework/qt/DialogWidget.h"
+#include "framework/qt/EditWidget.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/ListBoxView.h"
+#include "framework/qt/ProgressBar.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -232,8 +236,34 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 
 void CDialog::EndDialog(int nResult) {
   m_nResult = nResult;
-  if (auto* pDialog = dynamic_cast<qtport::DialogWidget*>(m_hWnd)) {
-    pDialog->EndModal(nResult);
+  if (m_hWnd != nullptr) {
+    qtport::ControlWidget<qtport::DialogWidget>(m_hWnd)->EndModal(nResult);
+  }
+}
+
+BOOL CDialog::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
+  if (CWnd::OnCommandMessage(wParam, lParam)) {
+    return TRUE;
+  }
+  // The commands a dialog does not handle go on to the application, as the help button's does.
+  CWinApp* pApp = AfxGetApp();
+  return pApp != nullptr && pApp->OnCmdMsg(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd == nullptr) {
+    return 0;
+  }
+  switch (message) {
+    case WM_PAINT:
+      qtport::ControlWidget<qtport::DialogWidget>(m_hWnd)->DefaultPaint();
+      return 0;
+    case WM_CLOSE:
+      // Closing a dialog cancels it; only EndDialog ends it.
+      SendMessage(WM_COMMAND, IDCANCEL);
+      return 0;
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
   }
 }
 

@@ -1,6 +1,6 @@
-#include "framework/qt/DialogWidget.h"
+#include "framework/qt/DialogUnits.h"
+
 #include "framework/qt/Text.h"
-#include "framework/qt/Window.h"
 
 #include <QFontMetrics>
 #include <QStringList>

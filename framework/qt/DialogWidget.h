@@ -1,35 +1,16 @@
 #pragma once
 
-// Private to the layer: the dialog window on the toolkit's side and the one guarded entry from the
-// toolkit into window objects. Included only by the layer's .cpp files and by tests.
+// Private to the layer: the dialog window on the toolkit's side. Included only by the layer's .cpp
+// files and by tests.
 
 #include "framework/AfxTypes.h"
-#include "framework/Resources.h"
 
 #include <QDialog>
-#include <QFont>
 #include <QPointer>
-
-#include <functional>
 
 class CWnd;
 
 namespace qtport {
-
-// Every entry from the toolkit into a window object runs through here: an exception that leaves the
-// handler is reported in a message box and the program goes on. Never lets an exception through.
-LRESULT CallGuarded(const std::function<LRESULT()>& fn);
-// How many guarded entries are running now; a window is not deleted under its own handler.
-[[nodiscard]] int GuardedDepth();
-
-// Stores the template item's id, style and code page on its widget.
-void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
-void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
-
-// Maps the dialog faces of the resources to the Japanese Gothic fonts installed here; idempotent.
-void InstallFontSubstitutes();
-// The dialogs' usual font, for windows that have no template (message boxes).
-[[nodiscard]] QFont DefaultDialogFont();
 
 // For the length of a modal run: the owner's window is disabled, and afterwards enabled again with
 // its focus where it was. The dialog itself, a window of its own, stays enabled.
@@ -48,6 +29,8 @@ private:
 // A dialog's widget. It never closes itself: the keyboard, the close box and the toolkit's accept
 // and reject become the dialog's commands, and only EndDialog ends it.
 class DialogWidget final : public QDialog {
+  Q_OBJECT
+
 public:
   explicit DialogWidget(QWidget* pOwner);
 

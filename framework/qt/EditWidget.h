@@ -3,6 +3,7 @@
 // Private to the layer: the edit box's widget.
 
 #include "framework/AfxTypes.h"
+#include "framework/Resources.h"
 
 #include <QLineEdit>
 
@@ -26,5 +27,9 @@ protected:
 private:
   bool m_bAutoScroll;
 };
+
+// The edit box's widget for a template item, created as a child of pParent with the item's style
+// honoured. The dialog builder places it and applies what every control takes from its item.
+[[nodiscard]] QWidget* CreateEdit(const AFX_DLGITEM& item, QWidget* pParent);
 
 }  // namespace qtport

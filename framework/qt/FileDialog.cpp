@@ -2,6 +2,7 @@
 
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
+#include "framework/qt/DialogUnits.h"
 #include "framework/qt/DialogWidget.h"
 #include "framework/qt/Text.h"
 

@@ -3,6 +3,7 @@
 // Private to the layer: the list box's widget, a view over the texts CListBox appends.
 
 #include "framework/AfxTypes.h"
+#include "framework/Resources.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -89,5 +90,9 @@ private:
   int m_nBottomMargin = 0;
   int m_nSilent = 0;  // > 0 while the program itself changes the selection
 };
+
+// The list box's widget for a template item, created as a child of pParent with the item's style
+// honoured. The dialog builder places it and applies what every control takes from its item.
+[[nodiscard]] QWidget* CreateListBox(const AFX_DLGITEM& item, QWidget* pParent);
 
 }  // namespace qtport

@@ -3,6 +3,7 @@
 // Private to the layer: the progress bar's widget.
 
 #include "framework/AfxTypes.h"
+#include "framework/Resources.h"
 
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -34,5 +35,9 @@ private:
   QElapsedTimer m_sinceDraw;
   QTimer m_deferred;
 };
+
+// The progress bar's widget for a template item, created as a child of pParent with the item's style
+// honoured. The dialog builder places it and applies what every control takes from its item.
+[[nodiscard]] QWidget* CreateProgress(const AFX_DLGITEM& item, QWidget* pParent);
 
 }  // namespace qtport

@@ -2,8 +2,9 @@
 
 #include "framework/Resources.h"
 #include "framework/Wnd.h"
-#include "framework/qt/DialogWidget.h"
+#include "framework/qt/DialogUnits.h"
 #include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -16,11 +17,9 @@
 
 namespace {
 
-// The application objects alive, the newest last; AfxGetApp answers the newest. Constant-initialized
-// so the global application object can register during static initialization.
-constexpr int kMaxApps = 4;
-constinit CWinApp* g_apps[kMaxApps] = {};
-constinit int g_nApps = 0;
+// The application: the first application object constructed. Constant-initialized so the global
+// application object can register during static initialization.
+constinit CWinApp* g_pApp = nullptr;
 
 constexpr char kDefaultAppName[] = "Vemo";
 
@@ -61,27 +60,20 @@ void LoadToolkitTranslations(QApplication* pApp) {
 
 }  // namespace
 
+// Empty: the program's own map binds the commands it offers, such as help.
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-  // clang-format off
-  OnCommand(ID_HELP_FINDER, &CWinApp::OnHelpFinder),
-  // clang-format on
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName != nullptr ? lpszAppName : kDefaultAppName) {
-  ASSERT(g_nApps < kMaxApps);
-  g_apps[g_nApps++] = this;
+  if (g_pApp == nullptr) {
+    g_pApp = this;
+  }
   m_strHelpFilePath = HelpFilePath();
 }
 
 CWinApp::~CWinApp() {
-  for (int i = 0; i < g_nApps; ++i) {
-    if (g_apps[i] == this) {
-      for (int j = i + 1; j < g_nApps; ++j) {
-        g_apps[j - 1] = g_apps[j];
-      }
-      g_apps[--g_nApps] = nullptr;
-      break;
-    }
+  if (g_pApp == this) {
+    g_pApp = nullptr;
   }
 }
 
@@ -94,7 +86,7 @@ BOOL CWinApp::Enable3dControls() {
 }
 
 CWinApp* AfxGetApp() {
-  return g_nApps > 0 ? g_apps[g_nApps - 1] : nullptr;
+  return g_pApp;
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {

@@ -1,32 +1,29 @@
 #pragma once
 
-// Private to the layer: how window objects meet their widgets. Included only by the layer's .cpp
-// files and by tests.
+// Private to the layer: how window objects meet their widgets. Defined with CWnd (Wnd.cpp,
+// SystemMenu.cpp); included only by the layer's .cpp files and by tests.
 
 #include "framework/AfxTypes.h"
 #include "framework/Resources.h"
 
-#include <QFont>
 #include <QPoint>
-#include <QRect>
 #include <QWidget>
+
+#include <functional>
 
 class CWnd;
 
 namespace qtport {
 
-// Dialog units: a horizontal unit is a quarter of the font's average character width (measured
-// over the 52 letters A-Z a-z), a vertical unit an eighth of its height.
-struct BaseUnits {
-  int cx;
-  int cy;
-};
-[[nodiscard]] BaseUnits GetDialogBaseUnits(const QFont& font);
-[[nodiscard]] QRect MapDialogRect(const BaseUnits& units, short x, short y, short cx, short cy);
-// The font of a template: the face, or its stand-in on this system, at the template's point size.
-[[nodiscard]] QFont DialogFont(const AFX_DLGTEMPLATE& tmpl);
+// Every entry from the toolkit into a window object runs through here: an exception that leaves the
+// handler is reported in a message box and the program goes on. Never lets an exception through.
+LRESULT CallGuarded(const std::function<LRESULT()>& fn);
+// How many guarded entries are running now; a window is not deleted under its own handler.
+[[nodiscard]] int GuardedDepth();
 
 // What the layer records on each widget it creates from a template item.
+void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
+void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
 [[nodiscard]] int ControlId(const QWidget* pWidget);
 [[nodiscard]] DWORD WindowStyle(const QWidget* pWidget);
 [[nodiscard]] UINT CodePage(const QWidget* pWidget);
@@ -42,12 +39,6 @@ template <class TWidget>
 
 // Sends WM_COMMAND with the control's id and nCode to the window object of its parent.
 void NotifyParent(QWidget* pControl, UINT nCode);
-
-// The controls' widgets, created as children of pParent with the item's style honoured. The caller
-// places them and records the item on them.
-[[nodiscard]] QWidget* CreateListBox(const AFX_DLGITEM& item, QWidget* pParent);
-[[nodiscard]] QWidget* CreateEdit(const AFX_DLGITEM& item, QWidget* pParent);
-[[nodiscard]] QWidget* CreateProgress(const AFX_DLGITEM& item, QWidget* pParent);
 
 // Opens the window's system menu at globalPos and sends the chosen command as WM_SYSCOMMAND.
 void TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos);

@@ -1,9 +1,6 @@
 #include "framework/Wnd.h"
 
-#include "framework/Dialog.h"
 #include "framework/Exception.h"
-#include "framework/WinApp.h"
-#include "framework/qt/DialogWidget.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
@@ -79,6 +76,20 @@ RECT ToRect(const QRect& r) {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// An error that is no exception of the layer's, reported the same way.
+class CErrorReport final : public CException {
+public:
+  explicit CErrorReport(LPCTSTR lpszText) : m_strText(lpszText) {}
+  [[nodiscard]] CString GetErrorMessage() const override { return m_strText; }
+
+private:
+  CString m_strText;
+};
+
+const char* IconProperty(BOOL bBigIcon) {
+  return bBigIcon ? "afxIconBig" : "afxIconSmall";
+}
+
 }  // namespace
 
 namespace qtport {
@@ -100,9 +111,9 @@ LRESULT CallGuarded(const std::function<LRESULT()>& fn) {
   } catch (const std::bad_alloc&) {
     CMemoryException().ReportError();
   } catch (const std::exception& e) {
-    AfxMessageBox(e.what(), MB_ICONEXCLAMATION);
+    CErrorReport(e.what()).ReportError();
   } catch (...) {
-    AfxMessageBox("予期しないエラーが発生しました。", MB_ICONEXCLAMATION);
+    CErrorReport("予期しないエラーが発生しました。").ReportError();
   }
   return 0;
 }
@@ -307,6 +318,19 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return qtport::CallGuarded([this, message, wParam, lParam] { return WindowProc(message, wParam, lParam); });
 }
 
+// The desktop shows one icon for a window, at whatever size it needs; the big and the small icon
+// both become it, and each is remembered so the previous one can be returned.
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+  if (m_hWnd == nullptr) {
+    return nullptr;
+  }
+  const char* pszProperty = IconProperty(bBigIcon);
+  const auto hOld = reinterpret_cast<HICON>(m_hWnd->property(pszProperty).value<quintptr>());
+  m_hWnd->setProperty(pszProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hIcon)));
+  m_hWnd->setWindowIcon(hIcon != nullptr ? QIcon(hIcon->pixmap) : QIcon());
+  return hOld;
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD)) {
   ASSERT(lpfnTimer == nullptr);
   if (m_hWnd == nullptr) {
@@ -389,16 +413,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnCommandMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  const UINT nID = LOWORD(wParam);
-  const UINT nCode = HIWORD(wParam);
-  if (OnCmdMsg(nID, nCode)) {
-    return TRUE;
-  }
-  // A dialog passes the commands it does not handle on to the application, as the help button's do.
-  if (dynamic_cast<CDialog*>(this) != nullptr && AfxGetApp() != nullptr) {
-    return AfxGetApp()->OnCmdMsg(nID, nCode);
-  }
-  return FALSE;
+  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -406,22 +421,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (message) {
-    case WM_PAINT:
-      if (auto* pDialog = dynamic_cast<qtport::DialogWidget*>(m_hWnd)) {
-        pDialog->DefaultPaint();
-      }
-      return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         SendMessage(WM_CLOSE);
       }
       return 0;
     case WM_CLOSE:
-      if (dynamic_cast<CDialog*>(this) != nullptr) {
-        SendMessage(WM_COMMAND, IDCANCEL);
-      } else {
-        DestroyWindow();
-      }
+      DestroyWindow();
       return 0;
     case WM_SETICON:
       if (auto hIcon = reinterpret_cast<HICON>(lParam)) {

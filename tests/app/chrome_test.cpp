@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -265,6 +266,32 @@ TEST_F(ChromeTest, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
   // Quitting help has nothing to close and asks nothing.
   m_dlg.WinHelp(0, HELP_QUIT);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Help is the program's own offer: its map's entry is all that routes the command, so without it
+// the command reaches no handler and nothing opens.
+TEST(ChromeHelpTest, OnlyTheProgramsMapEntryRoutesTheHelpCommand) {
+  class CAppWithoutEntry final : public CWinApp {};  // the program's application less its map
+  CAppWithoutEntry bare;
+  ASSERT_EQ(AfxGetApp(), &theApp);
+  QString strText;
+  {
+    ModalScript script(ReadMessageBox(&strText));
+    EXPECT_TRUE(theApp.OnCmdMsg(ID_HELP_FINDER, 0));
+  }
+  EXPECT_TRUE(strText.startsWith(QStringLiteral("ヘルプ ファイル"))) << strText.toStdString();
+
+  int nShown = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* pBox = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++nShown;
+      pBox->reject();
+    }
+  });
+  closer.start(kPollMs);
+  EXPECT_FALSE(bare.OnCmdMsg(ID_HELP_FINDER, 0));
+  EXPECT_EQ(nShown, 0);
 }
 
 // Renders the window's own paint, without its children, so the icon is not hidden by the list.

@@ -2,6 +2,7 @@
 #include "framework/Edit.h"
 #include "framework/ListBox.h"
 #include "framework/ProgressCtrl.h"
+#include "framework/qt/EditWidget.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 

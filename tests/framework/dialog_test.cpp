@@ -2,7 +2,6 @@
 #include "framework/Exception.h"
 #include "framework/ListBox.h"
 #include "framework/WinApp.h"
-#include "framework/qt/DialogWidget.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
@@ -308,7 +307,7 @@ TEST_F(DialogTest, AnExceptionFromATimerTickIsReportedToo) {
   EXPECT_NE(Utf8(strText).find("/tmp/tick.bin"), std::string::npos);
 }
 
-// An application object of the test's own; while it lives it is the one AfxGetApp answers.
+// The test's own application object, as a program has one: it counts the help command.
 class HelpApp : public CWinApp {
 public:
   int m_nHelp = 0;
@@ -324,11 +323,13 @@ BEGIN_MESSAGE_MAP(HelpApp, CWinApp)
   // clang-format on
 END_MESSAGE_MAP()
 
+HelpApp theHelpApp;
+
 TEST_F(DialogTest, TheHelpButtonsCommandReachesTheApplication) {
-  HelpApp app;
-  ASSERT_EQ(AfxGetApp(), &app);
+  ASSERT_EQ(AfxGetApp(), &theHelpApp);
+  const int nBefore = theHelpApp.m_nHelp;
   qobject_cast<QAbstractButton*>(m_dlg.Item(ID_HELP_FINDER))->click();
-  EXPECT_EQ(app.m_nHelp, 1);
+  EXPECT_EQ(theHelpApp.m_nHelp, nBefore + 1);
   EXPECT_EQ(m_dlg.m_nPrev, 0);
 }
 

@@ -4,7 +4,7 @@
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
 #include "framework/WinApp.h"
-#include "framework/qt/Window.h"
+#include "framework/qt/DialogUnits.h"
 #include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"

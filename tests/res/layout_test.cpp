@@ -1,7 +1,7 @@
 #include "framework/Dialog.h"
 #include "framework/ListBox.h"
 #include "framework/WinApp.h"
-#include "framework/qt/DialogWidget.h"
+#include "framework/qt/DialogUnits.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"

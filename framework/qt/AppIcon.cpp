@@ -1,13 +1,11 @@
-#include "framework/qt/Icon.h"
+#include "framework/qt/AppIcon.h"
+
 #include "framework/Resources.h"
 #include "framework/WinApp.h"
-#include "framework/Wnd.h"
-#include "framework/qt/AppIcon.h"
+#include "framework/qt/Icon.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QVariant>
-#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -22,10 +20,6 @@ std::map<UINT, std::unique_ptr<qtport::IconData>>& LoadedIcons() {
 
 constexpr UINT kProgramIcon = 128;
 
-const char* IconProperty(BOOL bBigIcon) {
-  return bBigIcon ? "afxIconBig" : "afxIconSmall";
-}
-
 }  // namespace
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
@@ -37,17 +31,6 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
   if (pixmap.isNull()) return nullptr;
   auto pData = std::make_unique<qtport::IconData>(qtport::IconData{nIDResource, std::move(pixmap)});
   return icons.emplace(nIDResource, std::move(pData)).first->second.get();
-}
-
-// The desktop shows one icon for a window, at whatever size it needs; the big and the small icon
-// both become it, and each is remembered so the previous one can be returned.
-HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-  if (m_hWnd == nullptr) return nullptr;
-  const char* pszProperty = IconProperty(bBigIcon);
-  const auto hOld = reinterpret_cast<HICON>(m_hWnd->property(pszProperty).value<quintptr>());
-  m_hWnd->setProperty(pszProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hIcon)));
-  m_hWnd->setWindowIcon(hIcon != nullptr ? QIcon(hIcon->pixmap) : QIcon());
-  return hOld;
 }
 
 void qtport::SetApplicationIcon() {
