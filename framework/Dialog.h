@@ -10,7 +10,8 @@ public:
   ~CDialog() override;
 
   // Creates the window, runs OnInitDialog, and returns the result given to EndDialog. A dialog with
-  // no parent is owned by the application's main window, which is disabled while it runs.
+  // no parent is owned by the application's main window. While it runs the owner takes no input and
+  // its IsWindowEnabled answers FALSE, but it is drawn as before.
   virtual INT_PTR DoModal();
   // Creates the window modeless and shows it; DestroyWindow ends it.
   BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
@@ -34,9 +35,9 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  BOOL CreateFromTemplate(CWnd* pOwner);
+  BOOL CreateFromTemplate(HWND hWndOwner);
   // Runs OnInitDialog, then shows, centres and focuses the dialog unless it has ended already.
-  BOOL InitAndShow(CWnd* pOwner);
+  BOOL InitAndShow(HWND hWndOwner);
 
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;

@@ -32,6 +32,7 @@ public:
   [[nodiscard]] static CWnd* GetFocus();
   [[nodiscard]] BOOL IsIconic() const;
   [[nodiscard]] BOOL IsWindowVisible() const;
+  // FALSE also for a window that owns a modal run while the run lasts.
   [[nodiscard]] BOOL IsWindowEnabled() const;
   BOOL EnableWindow(BOOL bEnable = TRUE);
   void GetClientRect(LPRECT lpRect) const;

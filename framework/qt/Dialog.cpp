@@ -6,6 +6,7 @@
 #include "framework/qt/EditWidget.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/ListBoxView.h"
+#include "framework/qt/Modal.h"
 #include "framework/qt/ProgressBar.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
@@ -157,13 +158,13 @@ CDialog::~CDialog() {
   }
 }
 
-BOOL CDialog::CreateFromTemplate(CWnd* pOwner) {
+BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
   const AFX_DLGTEMPLATE* pTemplate = AfxFindDialogTemplate(m_nIDTemplate);
   ASSERT(pTemplate != nullptr);
   if (pTemplate == nullptr || m_hWnd != nullptr) {
     return FALSE;
   }
-  auto* pDialog = new qtport::DialogWidget(pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  auto* pDialog = new qtport::DialogWidget(hWndOwner);
   const QFont font = qtport::DialogFont(*pTemplate);
   pDialog->setFont(font);
   const qtport::BaseUnits units = qtport::GetDialogBaseUnits(font);
@@ -194,29 +195,20 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner) {
       pPreviousTabStop = pControl;
     }
   }
-  CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  CentreWindow(pDialog, hWndOwner);
   return TRUE;
 }
 
 INT_PTR CDialog::DoModal() {
-  CWnd* pOwner = m_pParentWnd;
-  if (pOwner == nullptr) {
-    CWinApp* pApp = AfxGetApp();
-    if (pApp != nullptr && pApp->m_pMainWnd != this && pApp->m_pMainWnd != nullptr &&
-        pApp->m_pMainWnd->m_hWnd != nullptr) {
-      pOwner = pApp->m_pMainWnd;
-    }
-  }
+  QWidget* pOwner = qtport::ModalOwnerWindow(m_pParentWnd, this);
   m_nResult = -1;
   if (!CreateFromTemplate(pOwner)) {
     return -1;
   }
-  auto* pDialog = static_cast<qtport::DialogWidget*>(m_hWnd);
-  pDialog->setWindowModality(Qt::ApplicationModal);
   {
-    const qtport::ModalOwner owner(pOwner == nullptr ? nullptr : pOwner->m_hWnd, pDialog);
+    qtport::ModalRun run(*qtport::ControlWidget<qtport::DialogWidget>(m_hWnd), pOwner);
     if (InitAndShow(pOwner)) {
-      pDialog->exec();
+      run.Exec();
     }
   }
   DestroyWindow();
@@ -227,10 +219,11 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   m_nIDTemplate = nIDTemplate;
   m_pParentWnd = pParentWnd;
   m_nResult = -1;
-  if (!CreateFromTemplate(pParentWnd)) {
+  HWND hWndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
+  if (!CreateFromTemplate(hWndParent)) {
     return FALSE;
   }
-  InitAndShow(pParentWnd);
+  InitAndShow(hWndParent);
   return TRUE;
 }
 
@@ -291,7 +284,7 @@ void CDialog::OnCancel() {
   EndDialog(IDCANCEL);
 }
 
-BOOL CDialog::InitAndShow(CWnd* pOwner) {
+BOOL CDialog::InitAndShow(HWND hWndOwner) {
   auto* pDialog = static_cast<qtport::DialogWidget*>(m_hWnd);
   const LRESULT bFocus = qtport::CallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
   // OnInitDialog may have ended the dialog already; then it is never shown.
@@ -300,7 +293,7 @@ BOOL CDialog::InitAndShow(CWnd* pOwner) {
   }
   pDialog->show();
   // Once shown its frame is known, and the frame is what is centred.
-  CentreWindow(pDialog, pOwner == nullptr ? nullptr : pOwner->m_hWnd);
+  CentreWindow(pDialog, hWndOwner);
   if (bFocus) {
     FocusFirstTabStop(pDialog);
   }

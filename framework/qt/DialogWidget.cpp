@@ -102,25 +102,4 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* pEvent) {
   });
 }
 
-ModalOwner::ModalOwner(QWidget* pOwner, QWidget* pDialog) {
-  QWidget* pWindow = pOwner == nullptr ? nullptr : pOwner->window();
-  if (pWindow == nullptr || !pWindow->isEnabled()) {
-    return;
-  }
-  m_pWindow = pWindow;
-  m_pFocus = pWindow->focusWidget();
-  pWindow->setEnabled(false);
-  pDialog->setEnabled(true);
-}
-
-ModalOwner::~ModalOwner() {
-  if (m_pWindow == nullptr) {
-    return;
-  }
-  m_pWindow->setEnabled(true);
-  if (m_pFocus != nullptr) {
-    m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
-  }
-}
-
 }  // namespace qtport

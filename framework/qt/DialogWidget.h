@@ -6,25 +6,10 @@
 #include "framework/AfxTypes.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class CWnd;
 
 namespace qtport {
-
-// For the length of a modal run: the owner's window is disabled, and afterwards enabled again with
-// its focus where it was. The dialog itself, a window of its own, stays enabled.
-class ModalOwner {
-public:
-  ModalOwner(QWidget* pOwner, QWidget* pDialog);
-  ModalOwner(const ModalOwner&) = delete;
-  ModalOwner& operator=(const ModalOwner&) = delete;
-  ~ModalOwner();
-
-private:
-  QPointer<QWidget> m_pWindow;
-  QPointer<QWidget> m_pFocus;
-};
 
 // A dialog's widget. It never closes itself: the keyboard, the close box and the toolkit's accept
 // and reject become the dialog's commands, and only EndDialog ends it.

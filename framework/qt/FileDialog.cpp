@@ -1,9 +1,7 @@
 #include "framework/FileDialog.h"
 
-#include "framework/WinApp.h"
-#include "framework/Wnd.h"
 #include "framework/qt/DialogUnits.h"
-#include "framework/qt/DialogWidget.h"
+#include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
 
 #include <QDir>
@@ -95,19 +93,14 @@ CFileDialog::~CFileDialog() = default;
 INT_PTR CFileDialog::DoModal() {
   m_strPathName.Empty();
 
-  CWnd* pOwner = m_pParentWnd;
-  if (pOwner == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr) {
-    pOwner = AfxGetApp()->m_pMainWnd;
-  }
-  QWidget* pOwnerWidget = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
-
+  QWidget* pOwnerWidget = qtport::ModalOwnerWindow(m_pParentWnd);
   NameOnlyIconProvider iconProvider;  // outlives the dialog, which does not own it
   QFileDialog dlg(pOwnerWidget);
   dlg.setIconProvider(&iconProvider);
   // Qt's own dialog: the desktop's would bring its own fonts, texts and remembered folders.
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);
-  dlg.setWindowModality(Qt::ApplicationModal);
+  qtport::ModalRun run(dlg, pOwnerWidget);
   // A window does not inherit its owner's font; the dialog speaks like the window it opens over.
   dlg.setFont(pOwnerWidget != nullptr ? pOwnerWidget->font() : qtport::DefaultDialogFont());
 
@@ -141,13 +134,7 @@ INT_PTR CFileDialog::DoModal() {
     dlg.selectFile(qtport::ToQString(m_strFileName));
   }
 
-  int nResult = QDialog::Rejected;
-  {
-    const qtport::ModalOwner owner(pOwnerWidget, &dlg);
-    nResult = dlg.exec();
-  }
-
-  if (nResult != QDialog::Accepted) {
+  if (run.Exec() != QDialog::Accepted) {
     return IDCANCEL;
   }
   const QStringList files = dlg.selectedFiles();

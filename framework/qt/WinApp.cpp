@@ -3,6 +3,7 @@
 #include "framework/Resources.h"
 #include "framework/Wnd.h"
 #include "framework/qt/DialogUnits.h"
+#include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -91,19 +92,16 @@ CWinApp* AfxGetApp() {
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
   CWinApp* pApp = AfxGetApp();
-  QWidget* pOwner = QApplication::activeModalWidget();
-  if (pOwner == nullptr) {
-    pOwner = QApplication::activeWindow();
-  }
+  QWidget* pOwner = qtport::ModalOwnerWindow(nullptr);
   QMessageBox box(pOwner);
-  box.setWindowModality(Qt::ApplicationModal);
+  qtport::ModalRun run(box, pOwner);
   box.setWindowTitle(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : kDefaultAppName));
   box.setFont(qtport::DefaultDialogFont());
   box.setTextFormat(Qt::PlainText);
   box.setText(qtport::ToQString(lpszText == nullptr ? "" : lpszText));
   box.setIcon((nType & 0xF0) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  run.Exec();
   return IDOK;
 }
 

@@ -76,6 +76,21 @@ RECT ToRect(const QRect& r) {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// Qt's application modality: the topmost modal window blocks every window that is neither it nor
+// one of its own.
+bool IsBlockedByModal(const QWidget* pWindow) {
+  const QWidget* pModal = QApplication::activeModalWidget();
+  if (pModal == nullptr) {
+    return false;
+  }
+  for (const QWidget* p = pWindow; p != nullptr; p = p->parentWidget()) {
+    if (p == pModal) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // An error that is no exception of the layer's, reported the same way.
 class CErrorReport final : public CException {
 public:
@@ -287,7 +302,12 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-  return m_hWnd != nullptr && m_hWnd->isEnabled() ? TRUE : FALSE;
+  if (m_hWnd == nullptr || !m_hWnd->isEnabled()) {
+    return FALSE;
+  }
+  // The owner of a modal run takes no input meanwhile. The toolkit blocks it without disabling it,
+  // so it is drawn as before, but to the program it is disabled, as the platform's owner was.
+  return m_hWnd->isWindow() && IsBlockedByModal(m_hWnd) ? FALSE : TRUE;
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {

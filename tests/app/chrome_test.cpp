@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxTest,
                          [](const ::testing::TestParamInfo<AboutCase>& param) {
                            return param.param.pszName;
                          });
+
+// The platform's owner was disabled only in that it took no input: the main window is not greyed.
+TEST_F(ChromeTest, WhileTheAboutBoxIsUpTheMainWindowLooksAsBeforeAndTakesNoInput) {
+  auto* pNext = qobject_cast<QAbstractButton*>(Control(IDC_NEXT));
+  ASSERT_NE(pNext, nullptr);
+  int nPressed = 0;
+  QObject::connect(pNext, &QAbstractButton::pressed, [&] { ++nPressed; });
+  const QPoint next = pNext->mapTo(m_pWindow, pNext->rect().center());
+  const QImage before = m_pWindow->grab().toImage();
+
+  QImage during;
+  BOOL bEnabled = TRUE;
+  int nPressedDuring = -1;
+  ModalScript script([&](QWidget* pModal) {
+    during = m_pWindow->grab().toImage();
+    bEnabled = m_dlg.IsWindowEnabled();
+    // A click as the window system delivers it, through the toolkit's modality check.
+    QTest::mouseClick(m_pWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier, next);
+    nPressedDuring = nPressed;
+    ClickButton("OK")(pModal);
+  });
+  m_dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  ASSERT_TRUE(script.Done());
+
+  EXPECT_TRUE(during == before) << "the main window is drawn otherwise while the About box is up";
+  EXPECT_FALSE(bEnabled);
+  EXPECT_EQ(nPressedDuring, 0);
+  // The same click once the box is gone reaches the button, so the one above was kept from it.
+  QTest::mouseClick(m_pWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier, next);
+  EXPECT_EQ(nPressed, 1);
+  EXPECT_TRUE(m_dlg.IsWindowEnabled());
+}
 
 TEST_F(ChromeTest, AboutEntryOfTheMenuOpensTheAboutBox) {
   PopupSeen seen;

@@ -191,7 +191,8 @@ TEST_F(FileDialogTest, CancelReturnsIdCancelAndAnEmptyPath) {
 TEST_F(FileDialogTest, IsQtsOwnOpenDialogModalOverTheMainWindow) {
   const CurrentDir cwd(m_dir.Path());
   CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
-  bool bMainEnabled = true;
+  BOOL bMainEnabled = TRUE;
+  bool bMainGreyed = true;
   ModalScript script([&](QWidget* pModal) {
     QFileDialog* pDialog = AsFileDialog(pModal);
     if (pDialog == nullptr) {
@@ -203,7 +204,9 @@ TEST_F(FileDialogTest, IsQtsOwnOpenDialogModalOverTheMainWindow) {
     EXPECT_EQ(pDialog->defaultSuffix(), QString());
     EXPECT_EQ(pDialog->parentWidget(), m_main.GetSafeHwnd());
     EXPECT_EQ(pDialog->windowModality(), Qt::ApplicationModal);
-    bMainEnabled = m_main.GetSafeHwnd()->isEnabled();
+    // The main window takes no input, yet it is drawn as it was.
+    bMainEnabled = m_main.IsWindowEnabled();
+    bMainGreyed = !m_main.GetSafeHwnd()->isEnabled();
     EXPECT_EQ(QDir(pDialog->directory()).canonicalPath(),
               QDir(QString::fromStdString(m_dir.Path())).canonicalPath());
     auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -213,7 +216,8 @@ TEST_F(FileDialogTest, IsQtsOwnOpenDialogModalOverTheMainWindow) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_FALSE(bMainEnabled);
-  EXPECT_TRUE(m_main.GetSafeHwnd()->isEnabled());
+  EXPECT_FALSE(bMainGreyed);
+  EXPECT_TRUE(m_main.IsWindowEnabled());
 }
 
 TEST_F(FileDialogTest, SpeaksJapaneseInTheDialogFont) {

@@ -1,0 +1,44 @@
+#include "framework/qt/Modal.h"
+
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
+
+#include <QApplication>
+
+namespace qtport {
+
+QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pSelf) {
+  if (pParentWnd != nullptr) {
+    QWidget* pParent = pParentWnd->GetSafeHwnd();
+    return pParent != nullptr ? pParent->window() : nullptr;
+  }
+  QWidget* pOwner = nullptr;
+  const CWinApp* pApp = AfxGetApp();
+  const CWnd* pMain = pApp != nullptr ? pApp->m_pMainWnd : nullptr;
+  if (pMain != nullptr && pMain != pSelf) {
+    pOwner = pMain->GetSafeHwnd() != nullptr ? pMain->GetSafeHwnd()->window() : nullptr;
+  } else if (pMain == nullptr) {
+    pOwner = QApplication::activeWindow();
+  }
+  if (QWidget* pModal = QApplication::activeModalWidget(); pModal != nullptr && pModal->isVisible()) {
+    pOwner = pModal;
+  }
+  return pOwner;
+}
+
+ModalRun::ModalRun(QDialog& dialog, QWidget* pOwner)
+    : m_dialog(dialog), m_pFocus(pOwner != nullptr ? pOwner->window()->focusWidget() : nullptr) {
+  dialog.setWindowModality(Qt::ApplicationModal);
+}
+
+ModalRun::~ModalRun() {
+  if (m_pFocus != nullptr) {
+    m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+int ModalRun::Exec() {
+  return m_dialog.exec();
+}
+
+}  // namespace qtport

@@ -1,0 +1,39 @@
+#pragma once
+
+// Private to the layer: the one way a window runs modally, for dialogs, the file dialog and message
+// boxes alike. Included only by the layer's .cpp files.
+
+#include <QDialog>
+#include <QPointer>
+
+class CWnd;
+
+namespace qtport {
+
+// The window that owns a modal run: pParentWnd's window when one is given; otherwise the
+// application's main window (unless that is pSelf, the dialog about to run), or the active window
+// when there is no main window, and in their place the modal window already up over them, so that a
+// box raised under a dialog shows over that dialog.
+[[nodiscard]] QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pSelf = nullptr);
+
+// One modal run of dialog over pOwner. Qt's application modality keeps input from every other window
+// while it lasts; the owner stays enabled, so it is drawn as it was, not greyed (CWnd's
+// IsWindowEnabled still answers FALSE for it meanwhile). Afterwards the owner's focus is back where
+// it was.
+class ModalRun {
+public:
+  // Makes dialog application-modal; call before the dialog is first shown.
+  ModalRun(QDialog& dialog, QWidget* pOwner);
+  ModalRun(const ModalRun&) = delete;
+  ModalRun& operator=(const ModalRun&) = delete;
+  ~ModalRun();
+
+  // Shows the dialog if it is not shown yet and runs it until it ends; returns its result.
+  int Exec();
+
+private:
+  QDialog& m_dialog;
+  QPointer<QWidget> m_pFocus;
+};
+
+}  // namespace qtport
