@@ -286,7 +286,8 @@ void CDialog::OnCancel() {
 
 BOOL CDialog::InitAndShow(HWND hWndOwner) {
   auto* pDialog = static_cast<qtport::DialogWidget*>(m_hWnd);
-  const LRESULT bFocus = qtport::CallGuarded([this] { return static_cast<LRESULT>(OnInitDialog()); });
+  const LRESULT bFocus =
+      qtport::CallGuarded(pDialog, [this] { return static_cast<LRESULT>(OnInitDialog()); });
   // OnInitDialog may have ended the dialog already; then it is never shown.
   if (m_hWnd != pDialog || pDialog->IsEnded()) {
     return FALSE;

@@ -26,7 +26,7 @@ DialogWidget::DialogWidget(QWidget* pOwner)
   // Alt+Space opens the system menu whichever control has the focus.
   auto* pShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   QObject::connect(pShortcut, &QShortcut::activated, this, [this] {
-    CallGuarded([this] {
+    CallGuarded(this, [this] {
       TrackSystemMenu(BoundWindow(this), mapToGlobal(QPoint(0, 0)));
       return LRESULT{0};
     });
@@ -96,7 +96,7 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* pEvent) {
     return;
   }
   const QPoint globalPos = pEvent->globalPos();
-  CallGuarded([this, globalPos] {
+  CallGuarded(this, [this, globalPos] {
     TrackSystemMenu(BoundWindow(this), globalPos);
     return LRESULT{0};
   });

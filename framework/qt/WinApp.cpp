@@ -128,6 +128,8 @@ BOOL AfxWinInit(int& argc, char** argv) {
 }
 
 void AfxWinTerm() {
+  // Windows destroyed under their own handlers are deleted now; no event loop runs any more.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete g_pQApp;
   g_pQApp = nullptr;
 }
@@ -138,7 +140,8 @@ int AfxWinMain(int argc, char** argv) {
   }
   int nExitCode = 0;
   if (CWinApp* pApp = AfxGetApp()) {
-    const LRESULT bRun = qtport::CallGuarded([pApp] { return static_cast<LRESULT>(pApp->InitInstance()); });
+    const LRESULT bRun =
+        qtport::CallGuarded(nullptr, [pApp] { return static_cast<LRESULT>(pApp->InitInstance()); });
     // An application that keeps a modeless main window runs until that window is closed.
     if (bRun && pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr) {
       QApplication::setQuitOnLastWindowClosed(true);

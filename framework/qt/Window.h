@@ -17,9 +17,9 @@ namespace qtport {
 
 // Every entry from the toolkit into a window object runs through here: an exception that leaves the
 // handler is reported in a message box and the program goes on. Never lets an exception through.
-LRESULT CallGuarded(const std::function<LRESULT()>& fn);
-// How many guarded entries are running now; a window is not deleted under its own handler.
-[[nodiscard]] int GuardedDepth();
+// pWindow is the widget whose handler runs, or nullptr: while it runs, DestroyWindow leaves that
+// widget, and any widget it lies in, to be deleted once control is back in the event loop.
+LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn);
 
 // What the layer records on each widget it creates from a template item.
 void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,24 @@ std::unordered_map<const QWidget*, Binding>& Bindings() {
   return *pMap;
 }
 
-int g_nGuardedDepth = 0;
+// The widgets whose handlers are running, innermost last.
+std::vector<QPointer<QWidget>>& Handling() {
+  static auto* pHandling = new std::vector<QPointer<QWidget>>;
+  return *pHandling;
+}
+
+// Whether a handler of pWidget, or of a widget inside it, is running: deleting the widget now would
+// pull it out from under that handler.
+bool IsHandling(const QWidget* pWidget) {
+  for (const QPointer<QWidget>& pRunning : Handling()) {
+    for (const QWidget* p = pRunning; p != nullptr; p = p->parentWidget()) {
+      if (p == pWidget) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 // The widget went away under its window object: the object forgets it, a temporary one goes too.
 void OnWidgetDestroyed(const QWidget* pWidget) {
@@ -109,13 +127,13 @@ const char* IconProperty(BOOL bBigIcon) {
 
 namespace qtport {
 
-LRESULT CallGuarded(const std::function<LRESULT()>& fn) {
-  struct Depth {
-    Depth() { ++g_nGuardedDepth; }
-    ~Depth() { --g_nGuardedDepth; }
-    Depth(const Depth&) = delete;
-    Depth& operator=(const Depth&) = delete;
-  } depth;
+LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
+  struct Entry {
+    explicit Entry(QWidget* p) { Handling().emplace_back(p); }
+    ~Entry() { Handling().pop_back(); }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+  } entry(pWindow);
   try {
     return fn();
   } catch (const CException& e) {
@@ -131,10 +149,6 @@ LRESULT CallGuarded(const std::function<LRESULT()>& fn) {
     CErrorReport("予期しないエラーが発生しました。").ReportError();
   }
   return 0;
-}
-
-int GuardedDepth() {
-  return g_nGuardedDepth;
 }
 
 void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
@@ -335,7 +349,8 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return qtport::CallGuarded([this, message, wParam, lParam] { return WindowProc(message, wParam, lParam); });
+  return qtport::CallGuarded(m_hWnd,
+                             [this, message, wParam, lParam] { return WindowProc(message, wParam, lParam); });
 }
 
 // The desktop shows one icon for a window, at whatever size it needs; the big and the small icon
@@ -396,8 +411,8 @@ BOOL CWnd::DestroyWindow() {
     Unbind(pChild);
   }
   pWidget->hide();
-  if (qtport::GuardedDepth() > 0) {
-    pWidget->deleteLater();  // a handler of this window may still be on the stack
+  if (IsHandling(pWidget)) {
+    pWidget->deleteLater();  // a handler of this window is still on the stack
   } else {
     delete pWidget;
   }

@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -376,6 +378,27 @@ TEST_F(ChromeTest, NotMinimizedPaintsNoIcon) {
   const QImage image = RenderWindowOnly(m_pWindow);
   const QImage icon = theApp.LoadIcon(IDR_MAINFRAME)->pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_NE(image.copy(34, 24, 32, 32), icon);
+}
+
+// As the program starts: InitInstance runs inside the layer's guard, as AfxWinMain calls it, and
+// runs the main window modally. The window's widgets are gone once it has closed, not left for an
+// event loop that never runs again.
+TEST(ChromeStartTest, TheMainWindowsWidgetsAreDeletedWhenInitInstanceReturns) {
+  QPointer<QWidget> pWindow;
+  QPointer<QWidget> pList;
+  ModalScript script([&](QWidget* pModal) {
+    pWindow = pModal;
+    pList = pModal->findChild<QListView*>();
+    ASSERT_NE(pList, nullptr);
+    SendKey(KeyTarget(pModal), Qt::Key_Escape);
+  });
+  const LRESULT bRun =
+      qtport::CallGuarded(nullptr, [] { return static_cast<LRESULT>(theApp.InitInstance()); });
+  theApp.m_pMainWnd = nullptr;  // it named InitInstance's own window object
+  ASSERT_TRUE(script.Done());
+  EXPECT_EQ(bRun, FALSE);
+  EXPECT_TRUE(pWindow.isNull());
+  EXPECT_TRUE(pList.isNull());
 }
 
 // The menu's Close ends the modal run through the cancel path: the window passes on the system

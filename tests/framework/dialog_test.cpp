@@ -248,6 +248,19 @@ TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {
   EXPECT_FALSE(m_dlg.KillTimer(1));
 }
 
+TEST_F(DialogTest, AWindowItsOwnHandlerDestroysGoesOnceTheHandlerHasReturned) {
+  const QPointer<QWidget> pWidget = m_dlg.GetSafeHwnd();
+  const QPointer<QWidget> pButton = m_dlg.Item(IDC_PREV);
+  m_dlg.m_onPrev = [this] { m_dlg.DestroyWindow(); };
+  qobject_cast<QAbstractButton*>(pButton.data())->click();
+  EXPECT_EQ(m_dlg.GetSafeHwnd(), nullptr);
+  // The button that was clicked is still on the stack when its handler returns.
+  EXPECT_FALSE(pButton.isNull());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(pWidget.isNull());
+  EXPECT_TRUE(pButton.isNull());
+}
+
 struct ErrorCase {
   const char* pszName;
   std::function<void()> raise;
