@@ -28,7 +28,6 @@ QWidget* CreateButton(const AFX_DLGITEM& item, QWidget* pParent) {
   // The dialog decides what Enter does; a button never becomes the default by taking the focus.
   pButton->setAutoDefault(false);
   pButton->setDefault((item.dwStyle & 0xF) == BS_DEFPUSHBUTTON);
-  pButton->setAccessibleName(pButton->text().remove(QLatin1Char('&')));
   QObject::connect(pButton, &QPushButton::clicked, pButton,
                    [pButton] { qtport::NotifyParent(pButton, BN_CLICKED); });
   return pButton;
@@ -119,6 +118,34 @@ Qt::FocusPolicy FocusPolicyFor(const AFX_DLGITEM& item) {
   return bClickable ? Qt::ClickFocus : Qt::NoFocus;
 }
 
+// What a screen reader calls the control: the template's name, else a button's text without its
+// mnemonic marks.
+QString AccessibleNameFor(const AFX_DLGITEM& item) {
+  if (item.lpszAccessibleName != nullptr) {
+    return QString::fromUtf8(item.lpszAccessibleName);
+  }
+  if (std::strcmp(item.lpszClass, "Button") == 0) {
+    return qtport::ToQString(item.lpszText, item.nCodePage).remove(QLatin1Char('&'));
+  }
+  return {};
+}
+
+// What every control takes from its template item, whatever its kind; the creators above set only
+// what belongs to their kind.
+void ApplyItem(QWidget* pControl, const AFX_DLGITEM& item, const qtport::BaseUnits& units) {
+  pControl->setGeometry(qtport::MapDialogRect(units, item.x, item.y, item.cx, item.cy));
+  qtport::RecordDlgItem(pControl, item);
+  pControl->setFocusPolicy(FocusPolicyFor(item));
+  if (const QString strName = AccessibleNameFor(item); !strName.isEmpty()) {
+    pControl->setAccessibleName(strName);
+  }
+  if ((item.dwStyle & WS_DISABLED) != 0) {
+    pControl->setEnabled(false);
+  }
+  // Hidden explicitly, so that showing the dialog does not show it.
+  pControl->setVisible((item.dwStyle & WS_VISIBLE) != 0);
+}
+
 void CentreWindow(QWidget* pDialog, QWidget* pOwner) {
   QRect area;
   if (pOwner != nullptr && pOwner->isVisible()) {
@@ -177,17 +204,7 @@ BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
   QWidget* pPreviousTabStop = nullptr;
   for (const AFX_DLGITEM& item : pTemplate->items) {
     QWidget* pControl = CreateControl(item, pDialog);
-    pControl->setGeometry(qtport::MapDialogRect(units, item.x, item.y, item.cx, item.cy));
-    qtport::RecordDlgItem(pControl, item);
-    pControl->setFocusPolicy(FocusPolicyFor(item));
-    if (item.lpszAccessibleName != nullptr) {
-      pControl->setAccessibleName(QString::fromUtf8(item.lpszAccessibleName));
-    }
-    if ((item.dwStyle & WS_DISABLED) != 0) {
-      pControl->setEnabled(false);
-    }
-    // Hidden explicitly, so that showing the dialog does not show it.
-    pControl->setVisible((item.dwStyle & WS_VISIBLE) != 0);
+    ApplyItem(pControl, item, units);
     if ((item.dwStyle & WS_TABSTOP) != 0) {
       if (pPreviousTabStop != nullptr) {
         QWidget::setTabOrder(pPreviousTabStop, pControl);

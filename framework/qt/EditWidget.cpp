@@ -18,12 +18,12 @@ constexpr int kLineEditMargin = 2;
 
 }  // namespace
 
-EditWidget::EditWidget(DWORD dwStyle, QWidget* pParent)
+EditWidget::EditWidget(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     : QLineEdit(pParent), m_bAutoScroll((dwStyle & ES_AUTOHSCROLL) != 0) {
-  setFrame((dwStyle & WS_BORDER) != 0);
+  setFrame((dwStyle & WS_BORDER) != 0 || (dwExStyle & WS_EX_CLIENTEDGE) != 0);
   setReadOnly((dwStyle & ES_READONLY) != 0);
-  setFocusPolicy((dwStyle & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
-  setAlignment(((dwStyle & ES_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  const bool bRight = (dwStyle & ES_RIGHT) != 0 || (dwExStyle & WS_EX_RIGHT) != 0;
+  setAlignment((bRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 void EditWidget::SetSel(int nStart, int nEnd) {
@@ -108,14 +108,7 @@ void EditWidget::paintEvent(QPaintEvent* event) {
 }
 
 QWidget* CreateEdit(const AFX_DLGITEM& item, QWidget* pParent) {
-  DWORD dwStyle = item.dwStyle;
-  if ((item.dwExStyle & WS_EX_RIGHT) != 0) {
-    dwStyle |= ES_RIGHT;
-  }
-  if ((item.dwExStyle & WS_EX_CLIENTEDGE) != 0) {
-    dwStyle |= WS_BORDER;
-  }
-  auto* pEdit = new EditWidget(dwStyle, pParent);
+  auto* pEdit = new EditWidget(item.dwStyle, item.dwExStyle, pParent);
   if (item.lpszText != nullptr && *item.lpszText != '\0') {
     pEdit->setText(ToQString(CString(item.lpszText), item.nCodePage));
   }

@@ -13,7 +13,7 @@ class EditWidget final : public QLineEdit {
   Q_OBJECT
 
 public:
-  EditWidget(DWORD dwStyle, QWidget* pParent);
+  EditWidget(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent);
 
   // nEnd -1 means the end of the text; the caret goes to nEnd.
   void SetSel(int nStart, int nEnd);

@@ -108,7 +108,7 @@ QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
   return {pList != nullptr ? pList->GetColumnWidth() : cy, cy};
 }
 
-ListBoxView::ListBoxView(DWORD dwStyle, QWidget* pParent)
+ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     : QListView(pParent), m_model(this), m_delegate(this), m_dwStyle(dwStyle) {
   // Until the program sets it, a column is as wide as a few digits.
   m_cxColumn = fontMetrics().horizontalAdvance(QStringLiteral("0000"));
@@ -123,9 +123,8 @@ ListBoxView::ListBoxView(DWORD dwStyle, QWidget* pParent)
   setViewMode(QListView::ListMode);
   setResizeMode(QListView::Adjust);
   setTextElideMode(Qt::ElideNone);
-  setFocusPolicy((dwStyle & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
 
-  if ((dwStyle & WS_BORDER) != 0 || (dwStyle & WS_EX_CLIENTEDGE) != 0) {
+  if ((dwStyle & WS_BORDER) != 0 || (dwExStyle & WS_EX_CLIENTEDGE) != 0) {
     // A one-pixel line whatever the style, so the rows' height does not depend on the style's frame.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -249,8 +248,7 @@ void ListBoxView::UpdateRowFit() {
 }
 
 QWidget* CreateListBox(const AFX_DLGITEM& item, QWidget* pParent) {
-  auto* pList = new ListBoxView(item.dwStyle | (item.dwExStyle & WS_EX_CLIENTEDGE), pParent);
-  return pList;
+  return new ListBoxView(item.dwStyle, item.dwExStyle, pParent);
 }
 
 }  // namespace qtport

@@ -59,7 +59,7 @@ class ListBoxView final : public QListView {
   Q_OBJECT
 
 public:
-  ListBoxView(DWORD dwStyle, QWidget* pParent);
+  ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent);
 
   [[nodiscard]] ListBoxModel& Model() { return m_model; }
   [[nodiscard]] const ListBoxModel& Model() const { return m_model; }

@@ -26,6 +26,8 @@ void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
 void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
 [[nodiscard]] int ControlId(const QWidget* pWidget);
 [[nodiscard]] DWORD WindowStyle(const QWidget* pWidget);
+// The extended style, a field of its own: its bits mean other things than the style's.
+[[nodiscard]] DWORD WindowExStyle(const QWidget* pWidget);
 [[nodiscard]] UINT CodePage(const QWidget* pWidget);
 
 // The layer's widget behind a control object; a control bound to another kind of window is a

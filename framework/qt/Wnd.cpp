@@ -24,6 +24,7 @@ namespace {
 
 constexpr char kCtrlIdProperty[] = "afxCtrlId";
 constexpr char kStyleProperty[] = "afxStyle";
+constexpr char kExStyleProperty[] = "afxExStyle";
 constexpr char kCodePageProperty[] = "afxCodePage";
 
 struct Binding {
@@ -154,6 +155,7 @@ LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
 void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
   pWidget->setProperty(kCtrlIdProperty, item.nID);
   RecordWindowStyle(pWidget, item.dwStyle);
+  pWidget->setProperty(kExStyleProperty, static_cast<uint>(item.dwExStyle));
   pWidget->setProperty(kCodePageProperty, item.nCodePage);
 }
 
@@ -167,6 +169,10 @@ int ControlId(const QWidget* pWidget) {
 
 DWORD WindowStyle(const QWidget* pWidget) {
   return pWidget == nullptr ? 0 : pWidget->property(kStyleProperty).toUInt();
+}
+
+DWORD WindowExStyle(const QWidget* pWidget) {
+  return pWidget == nullptr ? 0 : pWidget->property(kExStyleProperty).toUInt();
 }
 
 UINT CodePage(const QWidget* pWidget) {

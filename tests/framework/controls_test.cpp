@@ -3,6 +3,7 @@
 #include "framework/ListBox.h"
 #include "framework/ProgressCtrl.h"
 #include "framework/qt/EditWidget.h"
+#include "framework/qt/ListBoxView.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 
@@ -244,6 +245,29 @@ TEST_F(ControlsTest, ColumnsHoldSixteenItems) {
   Drain();
   EXPECT_TRUE(View()->horizontalScrollBar()->isVisible());
   EXPECT_FALSE(View()->horizontalScrollBar()->isEnabled());
+}
+
+// The extended style's bits are not the style's: WS_EX_CLIENTEDGE is the same bit as LBS_MULTICOLUMN.
+TEST_F(ControlsTest, AListWithAClientEdgeAndOneColumnKeepsItsOneColumn) {
+  constexpr DWORD kOneColumn = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY;
+  const AFX_DLGITEM item{IDC_STATIC, "ListBox", "", 0, 0, 0, 0, kOneColumn, WS_EX_CLIENTEDGE};
+  std::unique_ptr<QWidget> pWidget(qtport::CreateListBox(item, m_dlg.m_hWnd));
+  auto* pView = static_cast<QListView*>(pWidget.get());
+  pView->setGeometry(0, 0, 100, 5 * pView->fontMetrics().height() + 2);
+  pView->show();
+  CListBox list;
+  list.Attach(pWidget.get());
+  for (int i = 0; i < 20; ++i) {
+    list.AddString(Hex(i).c_str());
+  }
+  Drain();
+  const QRect rect = pView->visualRect(pView->model()->index(10, 0));
+  EXPECT_EQ(rect.left(), 0) << "item 10 lies below the others, not in a column of its own";
+  EXPECT_EQ(rect.top(), 10 * pView->fontMetrics().height());
+  EXPECT_TRUE(pView->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(pView->horizontalScrollBar()->isVisible());
+  EXPECT_GT(pView->frameWidth(), 0) << "the client edge is drawn";
+  list.Detach();
 }
 
 // ---- the edit boxes ----
