@@ -3,17 +3,19 @@
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
-#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qtport {
 
 namespace {
 
-// QLineEdit's own inner margin beside the text, which its caret placement by mouse assumes.
+// QLineEdit's own inner margin on each side of its line.
 constexpr int kLineEditMargin = 2;
 
 }  // namespace
@@ -24,6 +26,7 @@ EditWidget::EditWidget(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
   setReadOnly((dwStyle & ES_READONLY) != 0);
   const bool bRight = (dwStyle & ES_RIGHT) != 0 || (dwExStyle & WS_EX_RIGHT) != 0;
   setAlignment((bRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  connect(this, &QLineEdit::textChanged, this, &EditWidget::UpdateLine);
 }
 
 void EditWidget::SetSel(int nStart, int nEnd) {
@@ -51,59 +54,69 @@ void EditWidget::ReplaceSel(const QString& newText, bool bCanUndo) {
   setCursorPosition(nStart + static_cast<int>(newText.size()));
 }
 
-void EditWidget::paintEvent(QPaintEvent* event) {
+// A box that does not scroll shows its text from the first character wherever the caret is, where
+// QLineEdit would scroll the caret into view. QLineEdit keeps drawing the box itself (the input
+// method's composition, the selection, the caret), relying on this of QLineEdit::paintEvent, as of
+// Qt 6.4.2: it scrolls only when the text, with any composition, is wider than its line, which is
+// the contents rectangle less the text margins and a fixed inner margin on each side, and it clips
+// its text to the contents less the margins. A negative right margin as wide as the text's overhang
+// makes the line long enough, so the text starts at the first character; the text then runs on under
+// the right frame, which is drawn again over it. The mouse maps to characters by the same line, so
+// clicks land where the characters are.
+void EditWidget::UpdateLine() {
   if (m_bAutoScroll) {
-    QLineEdit::paintEvent(event);
     return;
   }
-  // A box that does not scroll shows its text from the first character wherever the caret is;
-  // QLineEdit would scroll the caret into view. Mouse placement in the base class stays right, as
-  // it measures from the unscrolled start when its own painting never runs.
-  QPainter painter(this);
-  QStyleOptionFrame panel;
-  initStyleOption(&panel);
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-
-  const QRect contents =
-      style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
-  painter.setClipRect(contents);
-  const QFontMetrics metrics = fontMetrics();
   QString shown = displayText();
+  shown.insert(std::clamp(cursorPosition(), 0, static_cast<int>(shown.size())), m_strPreedit);
   for (QChar& ch : shown) {
-    // As QLineEdit does, so control characters draw as space rather than as boxes.
+    // Measured as QLineEdit draws them: control characters as spaces.
     if ((ch.unicode() < 0x20 && ch.unicode() != 0x09) || ch == QChar::LineSeparator ||
         ch == QChar::ParagraphSeparator) {
       ch = QLatin1Char(' ');
     }
   }
-  QTextLayout layout(shown, font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  if (line.isValid()) {
-    line.setPosition(QPointF(0, 0));
+  // One pixel of the caret's and one for rounding beyond the text's own width.
+  const int cxText = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(shown))) + 2;
+  const int cxOver = std::max(0, cxText - (ContentsRect().width() - 2 * kLineEditMargin));
+  if (textMargins() != QMargins(0, 0, -cxOver, 0)) {
+    setTextMargins(0, 0, -cxOver, 0);
   }
-  layout.endLayout();
+}
 
-  const QPalette::ColorGroup group =
-      isEnabled() ? (hasFocus() ? QPalette::Active : QPalette::Inactive) : QPalette::Disabled;
-  const QPointF topLeft(contents.x() + kLineEditMargin,
-                        contents.y() + (contents.height() - metrics.height() + 1) / 2);
-  QList<QTextLayout::FormatRange> selections;
-  if (hasSelectedText()) {
-    QTextLayout::FormatRange range;
-    range.start = selectionStart();
-    range.length = selectionLength();
-    range.format.setBackground(palette().brush(group, QPalette::Highlight));
-    range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
-    selections.append(range);
+QRect EditWidget::ContentsRect() const {
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+}
+
+void EditWidget::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  const QRect contents = ContentsRect();
+  if (textMargins().right() < 0 && contents.right() + 1 < width()) {
+    QPainter painter(this);
+    painter.setClipRect(QRect(contents.right() + 1, 0, width() - contents.right() - 1, height()));
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
   }
-  painter.setPen(palette().color(group, QPalette::Text));
-  layout.draw(&painter, topLeft, selections, contents);
-  if (hasFocus() && !isReadOnly()) {
-    layout.drawCursor(&painter, topLeft, cursorPosition(), 1);
+}
+
+void EditWidget::inputMethodEvent(QInputMethodEvent* event) {
+  QLineEdit::inputMethodEvent(event);
+  m_strPreedit = isReadOnly() ? QString() : event->preeditString();
+  UpdateLine();
+}
+
+void EditWidget::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  UpdateLine();
+}
+
+void EditWidget::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    UpdateLine();
   }
 }
 

@@ -23,9 +23,17 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  // For a box that does not scroll: a line as long as the text, so the text never scrolls.
+  void UpdateLine();
+  [[nodiscard]] QRect ContentsRect() const;
+
   bool m_bAutoScroll;
+  QString m_strPreedit;  // the input method's composition, which the line must make room for too
 };
 
 // The edit box's widget for a template item, created as a child of pParent with the item's style

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -355,6 +356,35 @@ TEST_F(ControlsTest, ABoxThatDoesNotScrollShowsItsFirstCharacterAfterALongReplac
   scrolling.ReplaceSel(strLong);
   EXPECT_NE(LeftPart(static_cast<QLineEdit*>(pScrolling.get())), scrollingStart);
   scrolling.Detach();
+}
+
+// The input method's composition text: Japanese is typed through it.
+TEST_F(ControlsTest, ABoxThatDoesNotScrollDrawsTheInputMethodsComposition) {
+  QLineEdit* pBox = Box(m_chars);
+  const auto compose = [pBox](const QString& strPreedit, const QString& strCommit) {
+    QInputMethodEvent event(strPreedit, {});
+    event.setCommitString(strCommit);
+    QApplication::sendEvent(pBox, &event);
+  };
+  m_chars.SetSel(0, -1);
+  m_chars.ReplaceSel("  ");
+  const QImage empty = pBox->grab().toImage();
+  compose(QStringLiteral("日本語"), {});
+  const QImage composing = pBox->grab().toImage();
+  EXPECT_EQ(pBox->text(), QStringLiteral("  ")) << "a composition is no text yet";
+  EXPECT_FALSE(composing == empty) << "the composition is not drawn";
+  compose({}, QStringLiteral("日本語"));
+  EXPECT_EQ(pBox->text(), QStringLiteral("  日本語"));
+  EXPECT_TRUE(pBox->grab().toImage() == composing) << "the composition is drawn as the text it becomes";
+
+  // Composing at the end of a text longer than the box leaves the box at its first characters.
+  m_chars.SetSel(0, -1);
+  m_chars.ReplaceSel(
+      "  ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const QImage start = LeftPart(pBox);
+  compose(QStringLiteral("にほんごにほんごにほんご"), {});
+  EXPECT_TRUE(LeftPart(pBox) == start) << "the box scrolled to the composition";
+  compose({}, {});
 }
 
 // ---- the progress bar ----
