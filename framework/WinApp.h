@@ -34,6 +34,8 @@ protected:
 
 // The first application object constructed: the program's theApp.
 [[nodiscard]] CWinApp* AfxGetApp();
+// Its main window, or nullptr.
+[[nodiscard]] CWnd* AfxGetMainWnd();
 // A modal message box with the application's name as caption, owned by the active window.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // Builds the toolkit's application and sets up what every window relies on: the dialog font and its

@@ -217,7 +217,7 @@ BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
 }
 
 INT_PTR CDialog::DoModal() {
-  QWidget* pOwner = qtport::ModalOwnerWindow(m_pParentWnd, this);
+  QWidget* pOwner = qtport::ModalOwnerWindow(m_pParentWnd, AfxGetMainWnd(), this);
   m_nResult = -1;
   if (!CreateFromTemplate(pOwner)) {
     return -1;

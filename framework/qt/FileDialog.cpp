@@ -1,5 +1,6 @@
 #include "framework/FileDialog.h"
 
+#include "framework/WinApp.h"
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
@@ -93,7 +94,7 @@ CFileDialog::~CFileDialog() = default;
 INT_PTR CFileDialog::DoModal() {
   m_strPathName.Empty();
 
-  QWidget* pOwnerWidget = qtport::ModalOwnerWindow(m_pParentWnd);
+  QWidget* pOwnerWidget = qtport::ModalOwnerWindow(m_pParentWnd, AfxGetMainWnd());
   NameOnlyIconProvider iconProvider;  // outlives the dialog, which does not own it
   QFileDialog dlg(pOwnerWidget);
   dlg.setIconProvider(&iconProvider);

@@ -1,23 +1,20 @@
 #include "framework/qt/Modal.h"
 
-#include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
 #include <QApplication>
 
 namespace qtport {
 
-QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pSelf) {
+QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pMainWnd, const CWnd* pSelf) {
   if (pParentWnd != nullptr) {
     QWidget* pParent = pParentWnd->GetSafeHwnd();
     return pParent != nullptr ? pParent->window() : nullptr;
   }
   QWidget* pOwner = nullptr;
-  const CWinApp* pApp = AfxGetApp();
-  const CWnd* pMain = pApp != nullptr ? pApp->m_pMainWnd : nullptr;
-  if (pMain != nullptr && pMain != pSelf) {
-    pOwner = pMain->GetSafeHwnd() != nullptr ? pMain->GetSafeHwnd()->window() : nullptr;
-  } else if (pMain == nullptr) {
+  if (pMainWnd != nullptr && pMainWnd != pSelf) {
+    pOwner = pMainWnd->GetSafeHwnd() != nullptr ? pMainWnd->GetSafeHwnd()->window() : nullptr;
+  } else if (pMainWnd == nullptr) {
     pOwner = QApplication::activeWindow();
   }
   if (QWidget* pModal = QApplication::activeModalWidget(); pModal != nullptr && pModal->isVisible()) {

@@ -10,11 +10,11 @@ class CWnd;
 
 namespace qtport {
 
-// The window that owns a modal run: pParentWnd's window when one is given; otherwise the
-// application's main window (unless that is pSelf, the dialog about to run), or the active window
-// when there is no main window, and in their place the modal window already up over them, so that a
-// box raised under a dialog shows over that dialog.
-[[nodiscard]] QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pSelf = nullptr);
+// The window that owns a modal run: pParentWnd's window when one is given; otherwise the main
+// window pMainWnd (unless that is pSelf, the dialog about to run), or the active window when there
+// is no main window, and in their place the modal window already up over them, so that a box raised
+// under a dialog shows over that dialog.
+[[nodiscard]] QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pMainWnd, const CWnd* pSelf = nullptr);
 
 // One modal run of dialog over pOwner. Qt's application modality keeps input from every other window
 // while it lasts; the owner stays enabled, so it is drawn as it was, not greyed (CWnd's

@@ -90,9 +90,13 @@ CWinApp* AfxGetApp() {
   return g_pApp;
 }
 
+CWnd* AfxGetMainWnd() {
+  return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr;
+}
+
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
   CWinApp* pApp = AfxGetApp();
-  QWidget* pOwner = qtport::ModalOwnerWindow(nullptr);
+  QWidget* pOwner = qtport::ModalOwnerWindow(nullptr, AfxGetMainWnd());
   QMessageBox box(pOwner);
   qtport::ModalRun run(box, pOwner);
   box.setWindowTitle(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : kDefaultAppName));
