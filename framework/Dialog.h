@@ -15,6 +15,7 @@ public:
   virtual INT_PTR DoModal();
   // Creates the window modeless and shows it; DestroyWindow ends it.
   BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  // Ends the dialog with nResult, which is not -1.
   void EndDialog(int nResult);
   // The result EndDialog was given, -1 before.
   [[nodiscard]] int GetResult() const { return m_nResult; }

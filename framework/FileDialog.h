@@ -6,7 +6,9 @@
 class CWnd;
 
 // The open-file dialog. The filter is "caption|pattern|...|" with the platform's pattern "*.*"
-// matching every file. The user may type a name that does not exist yet.
+// matching every file. The user may type a name that does not exist yet. Only the open dialog is
+// offered (bOpenFileDialog TRUE), and dwFlags asks for nothing Qt's dialog lacks: it has no
+// read-only box to hide, and OFN_OVERWRITEPROMPT concerns saving only.
 class CFileDialog {
 public:
   explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
@@ -23,10 +25,8 @@ public:
   [[nodiscard]] CString GetPathName() const { return m_strPathName; }
 
 private:
-  BOOL m_bOpenFileDialog;
   CString m_strDefExt;
   CString m_strFileName;
-  DWORD m_dwFlags;
   CString m_strFilter;
   CWnd* m_pParentWnd;
   CString m_strPathName;

@@ -1,7 +1,6 @@
 #include "framework/Runtime.h"
 
 #include <charconv>
-#include <cstdint>
 
 namespace {
 
@@ -19,10 +18,6 @@ char* ToText(Signed value, char* buffer, int radix) {
 
 char* _itoa(int value, char* buffer, int radix) {
   return ToText<int, unsigned int>(value, buffer, radix);
-}
-
-char* _ltoa(LONG value, char* buffer, int radix) {
-  return ToText<LONG, std::uint32_t>(value, buffer, radix);
 }
 
 char* _i64toa(LONGLONG value, char* buffer, int radix) {

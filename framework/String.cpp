@@ -26,11 +26,6 @@ CString CString::Mid(int nFirst) const {
   return CString(std::string_view(m_str).substr(static_cast<std::size_t>(nFirst)));
 }
 
-char CString::GetAt(int nIndex) const {
-  ASSERT(nIndex >= 0 && nIndex < GetLength());
-  return m_str[static_cast<std::size_t>(nIndex)];
-}
-
 BOOL CString::LoadString(UINT nID) {
   LPCTSTR lpsz = AfxFindString(nID);
   if (lpsz == nullptr) {

@@ -21,8 +21,6 @@ public:
   // nCount characters from nFirst on, fewer at the end; a start outside the text gives "".
   [[nodiscard]] CString Mid(int nFirst, int nCount) const;
   [[nodiscard]] CString Mid(int nFirst) const;
-  [[nodiscard]] char GetAt(int nIndex) const;
-  [[nodiscard]] char operator[](int nIndex) const { return GetAt(nIndex); }
 
   // Replaces the text with string nID of the resources; FALSE, and an empty text, if there is none.
   BOOL LoadString(UINT nID);

@@ -6,8 +6,9 @@
 class CWnd;
 
 // The application. One exists, as a global object; the layer's main() calls its InitInstance and
-// ends the process when that returns FALSE. Its map is empty: the program's map binds the commands
-// it offers (help among them) to the handlers below.
+// ends the process when it returns (the program's runs its main window modally, then returns
+// FALSE). Its map is empty: the program's map binds the commands it offers (help among them) to the
+// handlers below.
 class CWinApp : public CCmdTarget {
 public:
   explicit CWinApp(LPCTSTR lpszAppName = nullptr);

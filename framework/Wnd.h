@@ -34,9 +34,7 @@ public:
   [[nodiscard]] BOOL IsWindowVisible() const;
   // FALSE also for a window that owns a modal run while the run lasts.
   [[nodiscard]] BOOL IsWindowEnabled() const;
-  BOOL EnableWindow(BOOL bEnable = TRUE);
   void GetClientRect(LPRECT lpRect) const;
-  void GetWindowRect(LPRECT lpRect) const;  // in screen pixels
 
   // Dispatches the message to this window now, reporting any exception that leaves its handler.
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -46,6 +44,7 @@ public:
   BOOL KillTimer(UINT_PTR nIDEvent);
 
   // The window's own system menu; it opens on Alt+Space and on a right click on the background.
+  // Only FALSE is offered: the menu is never reverted.
   CMenu* GetSystemMenu(BOOL bRevert);
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
   void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
@@ -79,5 +78,4 @@ private:
     LPARAM lParam = 0;
   };
   Message m_current;
-  CMenu* m_pSystemMenu = nullptr;  // owned by the window's widget
 };

@@ -245,9 +245,11 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 }
 
 void CDialog::EndDialog(int nResult) {
+  ASSERT(nResult != -1);
   m_nResult = nResult;
   if (m_hWnd != nullptr) {
-    qtport::ControlWidget<qtport::DialogWidget>(m_hWnd)->EndModal(nResult);
+    // A modal run returns; a modeless dialog hides.
+    qtport::ControlWidget<qtport::DialogWidget>(m_hWnd)->done(nResult);
   }
 }
 
@@ -306,7 +308,7 @@ BOOL CDialog::InitAndShow(HWND hWndOwner) {
   const LRESULT bFocus =
       qtport::CallGuarded(pDialog, [this] { return static_cast<LRESULT>(OnInitDialog()); });
   // OnInitDialog may have ended the dialog already; then it is never shown.
-  if (m_hWnd != pDialog || pDialog->IsEnded()) {
+  if (m_hWnd != pDialog || m_nResult != -1) {
     return FALSE;
   }
   pDialog->show();

@@ -33,11 +33,6 @@ DialogWidget::DialogWidget(QWidget* pOwner)
   });
 }
 
-void DialogWidget::EndModal(int nResult) {
-  m_bEnded = true;
-  QDialog::done(nResult);
-}
-
 void DialogWidget::DefaultPaint() {
   if (m_pPaintEvent != nullptr) {
     QDialog::paintEvent(m_pPaintEvent);

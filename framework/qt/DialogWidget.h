@@ -19,9 +19,6 @@ class DialogWidget final : public QDialog {
 public:
   explicit DialogWidget(QWidget* pOwner);
 
-  // Ends the dialog's run with nResult (a modal run returns, a modeless dialog hides).
-  void EndModal(int nResult);
-  [[nodiscard]] bool IsEnded() const { return m_bEnded; }
   // The toolkit's own painting of the paint event being handled, if any.
   void DefaultPaint();
 
@@ -38,7 +35,6 @@ private:
   void SendCommand(int nID);
 
   QPaintEvent* m_pPaintEvent = nullptr;
-  bool m_bEnded = false;
 };
 
 }  // namespace qtport

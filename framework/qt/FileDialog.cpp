@@ -80,14 +80,14 @@ private:
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD /*dwFlags*/,
                          LPCTSTR lpszFilter, CWnd* pParentWnd)
-    : m_bOpenFileDialog(bOpenFileDialog),
-      m_strDefExt(lpszDefExt != nullptr ? lpszDefExt : ""),
+    : m_strDefExt(lpszDefExt != nullptr ? lpszDefExt : ""),
       m_strFileName(lpszFileName != nullptr ? lpszFileName : ""),
-      m_dwFlags(dwFlags),
       m_strFilter(lpszFilter != nullptr ? lpszFilter : ""),
-      m_pParentWnd(pParentWnd) {}
+      m_pParentWnd(pParentWnd) {
+  ASSERT(bOpenFileDialog);
+}
 
 CFileDialog::~CFileDialog() = default;
 
@@ -105,16 +105,9 @@ INT_PTR CFileDialog::DoModal() {
   // A window does not inherit its owner's font; the dialog speaks like the window it opens over.
   dlg.setFont(pOwnerWidget != nullptr ? pOwnerWidget->font() : qtport::DefaultDialogFont());
 
-  if (m_bOpenFileDialog) {
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    // Without a must-exist flag the open dialog takes a name that does not exist yet.
-    dlg.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, (m_dwFlags & OFN_OVERWRITEPROMPT) == 0);
-  }
-  // OFN_HIDEREADONLY: Qt's dialog has no read-only box to hide.
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  // Without a must-exist flag the open dialog takes a name that does not exist yet.
+  dlg.setFileMode(QFileDialog::AnyFile);
 
   // Each run starts afresh in the current directory, whatever the dialog saw before.
   dlg.setHistory({});

@@ -31,18 +31,13 @@ SystemMenuHolder* FindHolder(const QWidget* pWidget) {
 }  // namespace
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+  ASSERT(bRevert == FALSE);
   SystemMenuHolder* pHolder = FindHolder(m_hWnd);
-  if (bRevert) {
-    delete pHolder;
-    m_pSystemMenu = nullptr;
-    return nullptr;
-  }
   if (pHolder == nullptr) {
     if (m_hWnd == nullptr) return nullptr;
     pHolder = new SystemMenuHolder(m_hWnd);
   }
-  m_pSystemMenu = &pHolder->m_menu;
-  return m_pSystemMenu;
+  return &pHolder->m_menu;
 }
 
 void qtport::TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos) {

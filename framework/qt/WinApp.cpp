@@ -1,7 +1,6 @@
 #include "framework/WinApp.h"
 
 #include "framework/Resources.h"
-#include "framework/Wnd.h"
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
@@ -142,16 +141,11 @@ int AfxWinMain(int argc, char** argv) {
   if (!AfxWinInit(argc, argv)) {
     return 1;
   }
-  int nExitCode = 0;
+  // InitInstance runs the main window modally and returns once it has closed; the application has
+  // no message loop of its own.
   if (CWinApp* pApp = AfxGetApp()) {
-    const LRESULT bRun =
-        qtport::CallGuarded(nullptr, [pApp] { return static_cast<LRESULT>(pApp->InitInstance()); });
-    // An application that keeps a modeless main window runs until that window is closed.
-    if (bRun && pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr) {
-      QApplication::setQuitOnLastWindowClosed(true);
-      nExitCode = QApplication::exec();
-    }
+    qtport::CallGuarded(nullptr, [pApp] { return static_cast<LRESULT>(pApp->InitInstance()); });
   }
   AfxWinTerm();
-  return nExitCode;
+  return 0;
 }

@@ -91,10 +91,6 @@ QString TimerName(UINT_PTR nIDEvent) {
   return QStringLiteral("afx-timer-%1").arg(nIDEvent);
 }
 
-RECT ToRect(const QRect& r) {
-  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 // Qt's application modality: the topmost modal window blocks every window that is neither it nor
 // one of its own.
 bool IsBlockedByModal(const QWidget* pWindow) {
@@ -139,9 +135,6 @@ LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
     return fn();
   } catch (const CException& e) {
     e.ReportError();
-  } catch (CException* pException) {
-    pException->ReportError();
-    delete pException;
   } catch (const std::bad_alloc&) {
     CMemoryException().ReportError();
   } catch (const std::exception& e) {
@@ -330,28 +323,8 @@ BOOL CWnd::IsWindowEnabled() const {
   return m_hWnd->isWindow() && IsBlockedByModal(m_hWnd) ? FALSE : TRUE;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-  if (m_hWnd == nullptr) {
-    return FALSE;
-  }
-  // Like the platform: TRUE when the window was disabled before.
-  const BOOL bWasDisabled = m_hWnd->isEnabled() ? FALSE : TRUE;
-  m_hWnd->setEnabled(bEnable != FALSE);
-  return bWasDisabled;
-}
-
 void CWnd::GetClientRect(LPRECT lpRect) const {
   *lpRect = m_hWnd == nullptr ? RECT{0, 0, 0, 0} : RECT{0, 0, m_hWnd->width(), m_hWnd->height()};
-}
-
-void CWnd::GetWindowRect(LPRECT lpRect) const {
-  if (m_hWnd == nullptr) {
-    *lpRect = RECT{0, 0, 0, 0};
-  } else if (m_hWnd->isWindow()) {
-    *lpRect = ToRect(m_hWnd->frameGeometry());
-  } else {
-    *lpRect = ToRect(QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size()));
-  }
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
