@@ -3,6 +3,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What a plain configure leaves out: the tests and warnings as errors (and the benchmarks, below).
+DEV_FLAGS := -DBUILD_TESTING=ON -DVEMO_WARNINGS_AS_ERRORS=ON
 
 .PHONY: run test deps build build-asan test-asan format check-format bench clean
 
@@ -10,7 +12,7 @@ deps:
 	bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(DEV_FLAGS) -DVEMO_BUILD_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -22,7 +24,7 @@ test: build check-format
 
 # The in-process tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON -DVEMO_BUILD_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON $(DEV_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Leaks fail the run too; tests/lsan.supp names the few inside system libraries.

@@ -13,26 +13,9 @@ configure_file(${packaging_dir}/vemo.desktop.in ${packaging_out}/${VEMO_APP_ID}.
 configure_file(${packaging_dir}/vemo.metainfo.xml.in ${packaging_out}/${VEMO_APP_ID}.metainfo.xml @ONLY)
 
 # The application icon is the window's icon 128, a 32 x 32 image; the larger sizes scale it by whole
-# factors without smoothing, so its pixels stay sharp.
-find_program(VEMO_CONVERT convert)
-if(NOT VEMO_CONVERT)
-  message(FATAL_ERROR "ImageMagick's convert is needed for the icons: run scripts/install-deps.sh")
-endif()
-set(icon_source ${PROJECT_SOURCE_DIR}/res/icons/mainframe.xpm)
-set(icon_pngs)
-foreach(size IN ITEMS 32 64 128 256)
-  set(png ${packaging_out}/icons/${size}x${size}/vemo.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_out}/icons/${size}x${size}
-    COMMAND ${VEMO_CONVERT} ${icon_source} -filter point -resize ${size}x${size} -strip PNG32:${png}
-    DEPENDS ${icon_source}
-    COMMENT "Making the ${size}x${size} application icon"
-    VERBATIM)
-  list(APPEND icon_pngs ${png})
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-add_custom_target(vemo_icons ALL DEPENDS ${icon_pngs})
+# factors without smoothing, so its pixels stay sharp. The PNGs are checked in, made from
+# res/icons/mainframe.xpm; icon_png_test keeps them in step with it and remakes them.
+install(DIRECTORY ${packaging_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 install(FILES ${packaging_out}/${VEMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${VEMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

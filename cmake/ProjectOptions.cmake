@@ -3,7 +3,9 @@
 add_library(vemo_warnings INTERFACE)
 target_compile_options(vemo_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                                -Wno-sign-conversion)
-option(VEMO_WARNINGS_AS_ERRORS "Treat warnings as errors" ON)
+# Off by default, so that a newer compiler's new warnings do not stop a user's build; the test
+# command and CI turn it on.
+option(VEMO_WARNINGS_AS_ERRORS "Treat warnings as errors" OFF)
 if(VEMO_WARNINGS_AS_ERRORS)
   target_compile_options(vemo_warnings INTERFACE -Werror)
 endif()
