@@ -3,7 +3,8 @@
 # into the port's private headers: viewer/, app/, res/ and the layer's face speak only the layer.
 set -euo pipefail
 cd "$1"
-qt_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qt|Qt)'
+# Qt's class headers (<QString>, <QtCore/...>) and its lower-case ones (<qstring.h>), in <> or "".
+qt_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]|[Qq]t[A-Za-z]*/|q[a-z0-9_]+\.h[>"])'
 port_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*"framework/qt/'
 files=$(find framework viewer app res -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) \
           -not -path 'framework/qt/*' | sort)

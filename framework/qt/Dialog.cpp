@@ -36,7 +36,7 @@ QWidget* CreateButton(const AFX_DLGITEM& item, QWidget* pParent) {
 // A text label that shows its whole text. The dialog font's stand-in is wider than the face the
 // templates were laid out for (its digits especially), so a text that would be cut off at the
 // label's edge is drawn narrower instead.
-class CStaticLabel final : public QLabel {
+class StaticLabel final : public QLabel {
 public:
   using QLabel::QLabel;
 
@@ -59,7 +59,7 @@ protected:
 };
 
 QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
-  auto* pLabel = new CStaticLabel(pParent);
+  auto* pLabel = new StaticLabel(pParent);
   pLabel->setTextFormat(Qt::PlainText);
   pLabel->setContentsMargins(0, 0, 0, 0);
   // A framed label would otherwise indent its text by half an 'x'.
