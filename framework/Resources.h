@@ -15,9 +15,10 @@ struct AFX_DLGITEM {
   short x, y, cx, cy;  // dialog units
   DWORD dwStyle;
   DWORD dwExStyle = 0;
-  UINT nIconID = 0;                      // the icon an SS_ICON static shows
-  UINT nCodePage = CP_UTF8;              // how the control's texts are decoded for display
-  LPCTSTR lpszAccessibleName = nullptr;  // what a screen reader calls a control that has no text
+  UINT nIconID = 0;          // the icon an SS_ICON static shows
+  UINT nCodePage = CP_UTF8;  // how the control's texts are decoded for display
+  // What a screen reader calls a control that has no text; for a text label, what its text is.
+  LPCTSTR lpszAccessibleName = nullptr;
 };
 
 struct AFX_DLGTEMPLATE {

@@ -11,7 +11,8 @@ constexpr AFX_DLGITEM items[] = {
     {IDC_STATIC, "Static", "dev", 40, 23, 15, 8, kLabel},
     {IDC_STATIC, "Static", "Wed Jan 21 23:05:30 1998", 40, 37, 85, 8, kLabel},
     {IDC_STATIC, "Static", "(C) vemo developers", 40, 51, 85, 8, kLabel},
-    {IDC_STATIC, "Static", "", 6, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_CLIENTEDGE, IDI_ABOUT},
+    {IDC_STATIC, "Static", "", 6, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_CLIENTEDGE, IDI_ABOUT,
+     CP_UTF8, "Vemo"},
     {IDOK, "Button", "OK", 135, 7, 32, 14, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
 

@@ -50,8 +50,8 @@ constexpr AFX_DLGITEM items[] = {
     {IDC_LAST_ADDRESS, "Static", "", 146, 4, 43, 8, kLabel, 0, 0, CP_UTF8, "Last address"},
     {IDC_PATH, "Static", "", 14, 200, 248, 8, kLabel, 0, 0, CP_UTF8, "Path"},
     {IDCANCEL, "Button", "Button2", 189, 1, 22, 11, WS_CHILD},
-    {IDC_STATIC, "Static", "", 80, 175, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON | SS_SUNKEN, 0,
-     IDR_MAINFRAME},
+    {IDC_STATIC, "Static", "", 80, 175, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON | SS_SUNKEN, 0, IDR_MAINFRAME,
+     CP_UTF8, "Vemo"},
 };
 
 constexpr AFX_DLGTEMPLATE dumpDialog{

@@ -86,6 +86,10 @@ QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
   return pLabel;
 }
 
+bool IsTextLabel(const AFX_DLGITEM& item) {
+  return std::strcmp(item.lpszClass, "Static") == 0 && (item.dwStyle & SS_TYPEMASK) != SS_ICON;
+}
+
 QWidget* CreateControl(const AFX_DLGITEM& item, QWidget* pParent) {
   const char* pszClass = item.lpszClass;
   if (std::strcmp(pszClass, "Button") == 0) {
@@ -137,7 +141,13 @@ void ApplyItem(QWidget* pControl, const AFX_DLGITEM& item, const qtport::BaseUni
   qtport::RecordDlgItem(pControl, item);
   pControl->setFocusPolicy(FocusPolicyFor(item));
   if (const QString strName = AccessibleNameFor(item); !strName.isEmpty()) {
-    pControl->setAccessibleName(strName);
+    // A text label is read by the text it shows, which the program may change; the template's
+    // name says what that text is.
+    if (IsTextLabel(item)) {
+      pControl->setAccessibleDescription(strName);
+    } else {
+      pControl->setAccessibleName(strName);
+    }
   }
   if ((item.dwStyle & WS_DISABLED) != 0) {
     pControl->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "framework/qt/DialogWidget.h"
 
 #include "framework/Wnd.h"
+#include "framework/qt/DialogAccessible.h"
 #include "framework/qt/Window.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@ CWnd* BoundWindow(QWidget* pWidget) {
 DialogWidget::DialogWidget(QWidget* pOwner)
     : QDialog(pOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  DialogAccessible::Install();
   setSizeGripEnabled(false);
   // Alt+Space opens the system menu whichever control has the focus.
   auto* pShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);

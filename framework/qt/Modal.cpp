@@ -24,11 +24,18 @@ QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pMainWnd, const CWnd* pS
 }
 
 ModalRun::ModalRun(QDialog& dialog, QWidget* pOwner)
-    : m_dialog(dialog), m_pFocus(pOwner != nullptr ? pOwner->window()->focusWidget() : nullptr) {
+    : m_dialog(dialog),
+      m_pOwner(pOwner != nullptr ? pOwner->window() : nullptr),
+      m_pFocus(pOwner != nullptr ? pOwner->window()->focusWidget() : nullptr) {
   dialog.setWindowModality(Qt::ApplicationModal);
 }
 
 ModalRun::~ModalRun() {
+  // As the system does when a modal window ends, and without a window manager nothing else would:
+  // keyboard input and a screen reader follow the active window.
+  if (m_pOwner != nullptr && m_pOwner->isVisible()) {
+    m_pOwner->activateWindow();
+  }
   if (m_pFocus != nullptr) {
     m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
   }

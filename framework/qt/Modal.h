@@ -18,8 +18,8 @@ namespace qtport {
 
 // One modal run of dialog over pOwner. Qt's application modality keeps input from every other window
 // while it lasts; the owner stays enabled, so it is drawn as it was, not greyed (CWnd's
-// IsWindowEnabled still answers FALSE for it meanwhile). Afterwards the owner's focus is back where
-// it was.
+// IsWindowEnabled still answers FALSE for it meanwhile). Afterwards the owner is the active window
+// again, with its focus back where it was.
 class ModalRun {
 public:
   // Makes dialog application-modal; call before the dialog is first shown.
@@ -33,6 +33,7 @@ public:
 
 private:
   QDialog& m_dialog;
+  QPointer<QWidget> m_pOwner;
   QPointer<QWidget> m_pFocus;
 };
 

@@ -265,11 +265,6 @@ void CWnd::SetWindowText(LPCTSTR lpszString) {
       qtport::ToQString(CString(lpszString == nullptr ? "" : lpszString), qtport::CodePage(m_hWnd));
   if (auto* pLabel = qobject_cast<QLabel*>(m_hWnd)) {
     pLabel->setText(text);
-    // A label named for what it shows (the path, the last address) would otherwise hide its
-    // text from a screen reader: the name replaces the text there.
-    if (!pLabel->accessibleName().isEmpty()) {
-      pLabel->setAccessibleDescription(text);
-    }
   } else if (auto* pButton = qobject_cast<QAbstractButton*>(m_hWnd)) {
     pButton->setText(text);
     pButton->setAccessibleName(QString(text).remove(QLatin1Char('&')));

@@ -465,22 +465,25 @@ def describe(accessible):
     return f"{accessible.getRoleName()} {accessible.name!r}"
 
 
-def find(root, role=None, name=None, max_depth=6):
-    """The first descendant with that role name (as AT-SPI spells it) and accessible name.
-    Lists are not entered: their items are read by index, as reading thousands is slow."""
+def find(root, role=None, name=None, max_depth=6, description=None):
+    """The first descendant with that role name (as AT-SPI spells it), accessible name and
+    description. Lists are not entered: their items are read by index, as reading thousands is
+    slow."""
     todo = [(root, 0)]
     while todo:
         node, depth = todo.pop(0)
         if node is not root and (role is None or node.getRoleName() == role) and \
-                (name is None or node.name == name):
+                (name is None or node.name == name) and \
+                (description is None or node.description == description):
             return node
         if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
             todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
     return None
 
 
-def require(root, role=None, name=None):
-    return wait_for(f"{role or 'control'} {name!r}", lambda: find(root, role, name), timeout=5.0)
+def require(root, role=None, name=None, description=None):
+    return wait_for(f"{role or 'control'} {name or description!r}",
+                    lambda: find(root, role, name, description=description), timeout=5.0)
 
 
 def selected(accessible):
@@ -546,8 +549,8 @@ class Vemo(App):
             self.list = require(window, "list", "Dump")
             self.address = require(window, name="Address")
             self.chars = require(window, name="Character")
-            self.path_label = require(window, "label", "Path")
-            self.last_address = require(window, "label", "Last address")
+            self.path_label = require(window, "label", description="Path")
+            self.last_address = require(window, "label", description="Last address")
             self.progress = require(window, "progress bar", "Progress")
         except BaseException:
             self.close()
@@ -575,8 +578,9 @@ class Vemo(App):
                              f"the window shows {self.readout()!r}") from None
 
     def labels(self):
-        """Labels 1000 and 1011: named for what they show, their text is their description."""
-        return self.path_label.description, self.last_address.description
+        """Labels 1000 and 1011: a screen reader reads them by the text they show; their
+        description says what that is."""
+        return self.path_label.name, self.last_address.name
 
     def wait_labels(self, path, last_address, timeout=DEFAULT_TIMEOUT):
         try:

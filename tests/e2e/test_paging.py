@@ -42,9 +42,11 @@ def test(exe):
 
         with h.Vemo(display, exe) as app:
             window = app.window
-            # Start: nothing chosen, the select button has the focus, and every control a user
-            # reaches carries a name a screen reader can speak.
+            # Start: nothing chosen, the select button has the focus. The window is the program's
+            # own frame; every control in it that a user reaches, and the icon, carries a name a
+            # screen reader can speak, and the hidden cancel button is not there to reach at all.
             h.check(app.no_file_state(), "the window starts empty")
+            h.check_equal(window.getRoleName(), "frame", "the main window's role")
             h.wait_for("the select button's focus", lambda: h.focused(app.select_button), 5.0)
             for role, name in (("push button", "ﾍﾙﾌﾟ"), ("label", "Address --"),
                                ("label", "Character --"), ("label", "00"), ("label", "0f")):
@@ -52,10 +54,10 @@ def test(exe):
             import pyatspi
             for index in range(window.childCount):
                 control = window.getChildAtIndex(index)
-                if h.showing(control) and control.getState().contains(pyatspi.STATE_FOCUSABLE):
+                if control.getState().contains(pyatspi.STATE_FOCUSABLE) or control.getRoleName() == "image":
                     h.check(control.name.strip(), f"the {control.getRoleName()} at {index} has a name")
-            hidden = h.find(window, "push button", "Button2")
-            h.check(hidden is None or not h.showing(hidden), "the hidden cancel button is not shown")
+            h.check(h.find(window, "push button", "Button2") is None, "the hidden cancel button is out of the tree")
+            h.require(window, "image", "Vemo")
 
             # Paging before any file does nothing.
             app.click(app.next_button)

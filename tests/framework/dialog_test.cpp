@@ -8,6 +8,8 @@
 #include "support/ModalScript.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -60,7 +62,7 @@ void RunEventsFor(int nMs) {
 // The main window's template with handlers that count what reaches them.
 class ProbeDlg : public CDialog {
 public:
-  ProbeDlg() : CDialog(IDD_DUMP_DIALOG) {}
+  explicit ProbeDlg(CWnd* pParent = nullptr) : CDialog(IDD_DUMP_DIALOG, pParent) {}
 
   CListBox m_list;
   int m_nOK = 0;
@@ -223,6 +225,24 @@ TEST(DoModalTest, EndingTheDialogDuringInitialisationNeverShowsIt) {
   } dlg;
   EXPECT_EQ(dlg.DoModal(), 7);
   EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(DialogTest, ADialogOverAWindowReadsAsADialogAndGivesItBackTheActivationWhenItEnds) {
+  QAccessibleInterface* pMain = QAccessible::queryAccessibleInterface(m_dlg.GetSafeHwnd());
+  ASSERT_NE(pMain, nullptr);
+  EXPECT_EQ(pMain->role(), QAccessible::Window);
+
+  ProbeDlg dlg(&m_dlg);
+  QAccessible::Role role = QAccessible::NoRole;
+  ModalScript script([&](QWidget* pModal) {
+    role = QAccessible::queryAccessibleInterface(pModal)->role();
+    SendKey(pModal->focusWidget(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(role, QAccessible::Dialog);
+  QApplication::processEvents();
+  EXPECT_TRUE(m_dlg.GetSafeHwnd()->isActiveWindow());
 }
 
 TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {

@@ -6,6 +6,8 @@
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -317,6 +319,52 @@ TEST_F(LayoutTest, AButtonsAccessibleNameIsItsTextAndTheTemplateNamesTheRest) {
   EXPECT_EQ(Utf8(m_dlg.GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd()->accessibleName()), "ﾌｧｲﾙを選択");
   EXPECT_EQ(Utf8(m_dlg.GetDlgItem(IDC_PREV)->GetSafeHwnd()->accessibleName()), "Previous page");
   EXPECT_EQ(Utf8(m_dlg.GetDlgItem(IDC_ADDRESS)->GetSafeHwnd()->accessibleName()), "Address");
+}
+
+TEST_F(LayoutTest, AScreenReaderReadsTheLabelsByTheirTextAndNeverMeetsTheHiddenButton) {
+  m_dlg.GetDlgItem(IDC_PATH)->SetWindowText("/tmp/a b.bin");
+  m_dlg.GetDlgItem(IDC_LAST_ADDRESS)->SetWindowText("/ 3038");
+  QAccessibleInterface* pWindow = QAccessible::queryAccessibleInterface(m_pDialog);
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->role(), QAccessible::Window) << "the program's own window, not a box over one";
+
+  std::vector<std::string> read;
+  for (int i = 0; i < pWindow->childCount(); ++i) {
+    QAccessibleInterface* pChild = pWindow->child(i);
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_EQ(pWindow->indexOfChild(pChild), i);
+    if (pChild->role() == QAccessible::StaticText || pChild->role() == QAccessible::Graphic) {
+      const QString description = pChild->text(QAccessible::Description);
+      read.push_back(
+          Utf8(pChild->text(QAccessible::Name) + (description.isEmpty() ? "" : " / " + description)));
+    }
+  }
+  EXPECT_EQ(pWindow->childCount(), 29) << "every control but the hidden cancel button";
+  EXPECT_EQ(
+      pWindow->indexOfChild(QAccessible::queryAccessibleInterface(m_dlg.GetDlgItem(IDCANCEL)->GetSafeHwnd())),
+      -1);
+  const std::vector<std::string> expected = {"00",
+                                             "01",
+                                             "02",
+                                             "03",
+                                             "04",
+                                             "05",
+                                             "06",
+                                             "07",
+                                             "08",
+                                             "09",
+                                             "0a",
+                                             "0b",
+                                             "0c",
+                                             "0d",
+                                             "0e",
+                                             "0f",
+                                             "Address --",
+                                             "Character --",
+                                             "/ 3038 / Last address",
+                                             "/tmp/a b.bin / Path",
+                                             "Vemo"};
+  EXPECT_EQ(read, expected);
 }
 
 TEST_F(LayoutTest, RowLabelsAreSunkenAndLevelWithTheListsRows) {
