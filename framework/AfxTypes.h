@@ -47,6 +47,13 @@ struct RECT {
 };
 using LPRECT = RECT*;
 
+// The head of every WM_NOTIFY's data: which control sends it and what it says.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
 inline constexpr WORD LOWORD(std::uintptr_t v) {
   return static_cast<WORD>(v & 0xFFFF);
 }
@@ -63,6 +70,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;

@@ -11,7 +11,10 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
     for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig::end; ++pEntry) {
       if (pEntry->nMessage != nMessage) continue;
       // Commands and notifications share one message; their code and id tell them apart.
-      if (nMessage == WM_COMMAND && (pEntry->nCode != nCode || pEntry->nID != nID)) continue;
+      if ((nMessage == WM_COMMAND || nMessage == WM_NOTIFY) &&
+          (pEntry->nCode != nCode || pEntry->nID != nID)) {
+        continue;
+      }
       return pEntry;
     }
   }
@@ -31,6 +34,11 @@ LRESULT CCmdTarget::CallMessageEntry(const AFX_MSGMAP_ENTRY& entry, WPARAM wPara
       return 0;
     case AfxSig::h_v:
       return reinterpret_cast<LRESULT>((this->*entry.pfn.h_v)());
+    case AfxSig::v_pnm_pl: {
+      LRESULT result = 0;
+      (this->*entry.pfn.v_pnm_pl)(reinterpret_cast<NMHDR*>(lParam), &result);
+      return result;
+    }
     case AfxSig::end:
       break;
   }

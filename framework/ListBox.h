@@ -2,6 +2,14 @@
 
 #include "framework/Wnd.h"
 
+// Sent as WM_NOTIFY to the list's parent when a screen reader asks for the words that read item
+// iItem; the parent may put them in strText. Left empty, the item reads as its text.
+inline constexpr UINT LBN_GETACCNAME = 0U - 2000U;
+struct NMLBACCNAME : NMHDR {
+  int iItem;
+  CString strText;
+};
+
 // A list of texts. Setting the selection from code sends no notification; a user's click, arrow
 // key or typing sends LBN_SELCHANGE to the parent when the list has LBS_NOTIFY.
 class CListBox : public CWnd {

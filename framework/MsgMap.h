@@ -12,17 +12,18 @@
 
 class CCmdTarget;
 
-enum class AfxSig : BYTE { end, v_v, v_u, v_u_l, h_v };
+enum class AfxSig : BYTE { end, v_v, v_u, v_u_l, h_v, v_pnm_pl };
 
 union AfxPmf {
   void (CCmdTarget::*v_v)();
   void (CCmdTarget::*v_u)(UINT);
   void (CCmdTarget::*v_u_l)(UINT, LPARAM);
   HCURSOR (CCmdTarget::*h_v)();
+  void (CCmdTarget::*v_pnm_pl)(NMHDR*, LRESULT*);
 };
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;  // WM_COMMAND for commands and notifications
+  UINT nMessage;  // WM_COMMAND for commands and notifications, WM_NOTIFY for those with data
   UINT nCode;     // notification code, 0 for a plain command
   UINT nID;       // control or command id, 0 for other messages
   AfxSig nSig;
@@ -69,6 +70,12 @@ constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, F T::*
   } else if constexpr (std::is_same_v<F, void(UINT, LPARAM)>) {
     return {
         nMessage, nCode, nID, AfxSig::v_u_l, {.v_u_l = static_cast<void (CCmdTarget::*)(UINT, LPARAM)>(pfn)}};
+  } else if constexpr (std::is_same_v<F, void(NMHDR*, LRESULT*)>) {
+    return {nMessage,
+            nCode,
+            nID,
+            AfxSig::v_pnm_pl,
+            {.v_pnm_pl = static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn)}};
   } else {
     static_assert(std::is_same_v<F, HCURSOR()>, "no dispatch for this handler signature");
     return {nMessage, nCode, nID, AfxSig::h_v, {.h_v = static_cast<HCURSOR (CCmdTarget::*)()>(pfn)}};
@@ -88,6 +95,13 @@ constexpr AFX_MSGMAP_ENTRY OnMessage(F T::*pfn) {
 template <class T>
 constexpr AFX_MSGMAP_ENTRY OnCommand(UINT nCode, UINT nID, void (T::*pfn)()) {
   return afx_detail::MakeEntry(WM_COMMAND, nCode, nID, pfn);
+}
+
+// A control's notification that carries data, sent as WM_NOTIFY:
+// OnNotify(LBN_GETACCNAME, IDC_DUMP, &CDumpDlg::OnGetAccNameDump).
+template <class T>
+constexpr AFX_MSGMAP_ENTRY OnNotify(UINT nCode, UINT nID, void (T::*pfn)(NMHDR*, LRESULT*)) {
+  return afx_detail::MakeEntry(WM_NOTIFY, nCode, nID, pfn);
 }
 
 // A command, from a menu or a button: OnCommand(ID_HELP_FINDER, &CWinApp::OnHelpFinder).

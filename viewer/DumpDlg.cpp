@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CDumpDlg, CDialog)
   OnMessage<WM_PAINT>(&CDumpDlg::OnPaint),
   OnMessage<WM_QUERYDRAGICON>(&CDumpDlg::OnQueryDragIcon),
   OnCommand(LBN_SELCHANGE, IDC_DUMP, &CDumpDlg::OnSelchangeDump),
+  OnNotify(LBN_GETACCNAME, IDC_DUMP, &CDumpDlg::OnGetAccNameDump),
   OnMessage<WM_TIMER>(&CDumpDlg::OnTimer),
   OnCommand(BN_CLICKED, IDC_PREV, &CDumpDlg::OnPrevPage),
   OnCommand(BN_CLICKED, IDC_NEXT, &CDumpDlg::OnNextPage),
@@ -167,6 +168,19 @@ void CDumpDlg::OnSelchangeDump() {
   strChars += m_strPageText.Mid(static_cast<int>(nAddress - m_nPageStart), DUMP_EXCERPT_LEN);
   m_editChars.SetSel(0, -1);
   m_editChars.ReplaceSel(strChars);
+}
+
+// A screen reader follows the focus, which stays in the list, so an item reads as the window shows
+// it while the item is selected: its byte, its address and, where printable, its character.
+void CDumpDlg::OnGetAccNameDump(NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* pInfo = static_cast<NMLBACCNAME*>(pNMHDR);
+  pInfo->strText = m_listDump.GetText(pInfo->iItem) + ", address " + AddressText(pInfo->iItem + m_nPageStart);
+  const char ch = pInfo->iItem < m_strPageText.GetLength() ? m_strPageText[pInfo->iItem] : '\0';
+  if (ch > ' ' && ch < 0x7F) {
+    const char szChar[2] = {ch, 0};
+    pInfo->strText += CString(", character ") + szChar;
+  }
+  *pResult = 0;
 }
 
 void CDumpDlg::OnSelectFile() {

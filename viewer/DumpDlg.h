@@ -49,6 +49,7 @@ protected:
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnSelchangeDump();
+  void OnGetAccNameDump(NMHDR* pNMHDR, LRESULT* pResult);
   void OnTimer(UINT nIDEvent);
   void OnPrevPage();
   void OnNextPage();

@@ -1,5 +1,6 @@
 #include "framework/qt/ListBoxView.h"
 
+#include "framework/ListBox.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -65,10 +66,20 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_nRows) {
     return {};
   }
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+  if (role == Qt::DisplayRole) {
     return ToQString(CString(GetItem(index.row())), CodePage(m_pList));
   }
+  if (role == Qt::AccessibleTextRole) {
+    return AccessibleName(index.row());
+  }
   return {};
+}
+
+QString ListBoxModel::AccessibleName(int nRow) const {
+  // Asked only when a screen reader reads the item, so a page of items costs nothing until then.
+  NMLBACCNAME info{{nullptr, 0, LBN_GETACCNAME}, nRow, {}};
+  NotifyParent(m_pList, info);
+  return ToQString(info.strText.IsEmpty() ? CString(GetItem(nRow)) : info.strText, CodePage(m_pList));
 }
 
 Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const {

@@ -39,6 +39,8 @@ public:
 
 private:
   void DoFlush();
+  // What a screen reader reads for the item: the parent's words for it, else its text.
+  [[nodiscard]] QString AccessibleName(int nRow) const;
 
   ListBoxView* m_pList;
   std::vector<std::string> m_items;

@@ -41,6 +41,9 @@ template <class TWidget>
 
 // Sends WM_COMMAND with the control's id and nCode to the window object of its parent.
 void NotifyParent(QWidget* pControl, UINT nCode);
+// Sends WM_NOTIFY to the window object of its parent with the header filled in from the control;
+// the parent's answer, 0 when nothing handles it.
+LRESULT NotifyParent(QWidget* pControl, NMHDR& header);
 
 // Opens the window's system menu at globalPos and sends the chosen command as WM_SYSCOMMAND.
 void TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos);

@@ -183,6 +183,16 @@ void NotifyParent(QWidget* pControl, UINT nCode) {
                                          reinterpret_cast<LPARAM>(pControl));
 }
 
+LRESULT NotifyParent(QWidget* pControl, NMHDR& header) {
+  QWidget* pParent = pControl->parentWidget();
+  if (pParent == nullptr) {
+    return 0;
+  }
+  header.hwndFrom = pControl;
+  header.idFrom = static_cast<UINT_PTR>(ControlId(pControl));
+  return CWnd::FromHandle(pParent)->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
 }  // namespace qtport
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -412,6 +422,14 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     if (OnCommandMessage(wParam, lParam)) {
       return 0;
+    }
+    return DefWindowProc(message, wParam, lParam);
+  }
+  if (message == WM_NOTIFY) {
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (const AFX_MSGMAP_ENTRY* pEntry =
+            FindMessageEntry(message, pHeader->code, static_cast<UINT>(pHeader->idFrom))) {
+      return CallMessageEntry(*pEntry, wParam, lParam);
     }
     return DefWindowProc(message, wParam, lParam);
   }

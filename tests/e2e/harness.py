@@ -605,6 +605,15 @@ class Vemo(App):
             (0, ("", ""), ("", ""), 0)
 
 
+def item_name(byte, address):
+    """What a screen reader reads for a list item: the byte as listed, its address as the address
+    box shows it and, for a printable byte, its character."""
+    name = f"{byte:02x}, address {address:x}"
+    if 0x20 < byte < 0x7F:
+        name += f", character {chr(byte)}"
+    return name
+
+
 # The paging buttons' texts are signs; a screen reader hears what they do.
 PREV_NAME = "Previous page"
 NEXT_NAME = "Next page"

@@ -27,7 +27,7 @@ def check_page(app, page_start, count):
     app.wait_readout(f"{page_start:x}", excerpt(page_start, page_start))
     h.check_equal(app.item_count(), count, f"items on the page at {page_start}")
     for index in (0, 1, count - 1):
-        h.check_equal(app.item(index).name, f"{DATA[page_start + index]:02x}",
+        h.check_equal(app.item(index).name, h.item_name(DATA[page_start + index], page_start + index),
                       f"item {index} of the page at {page_start}")
     h.check(h.selected(app.item(0)), "the first item is selected after a page load")
     h.wait_equal("the progress bar after a page load", lambda: h.value_of(app.progress), 100)
@@ -79,7 +79,7 @@ def test(exe):
                 events.clear()
                 app.key(key)
                 app.wait_readout(f"{index:x}", excerpt(index, 0))
-                item_text = f"{DATA[index]:02x}"
+                item_text = h.item_name(DATA[index], index)
                 events.wait(f"the selection of item {index} reported",
                             lambda e: e[0] == "object:state-changed:selected" and e[2] == item_text
                             and e[3] == 1, timeout=5.0)
@@ -91,7 +91,7 @@ def test(exe):
             # Forward to the end: pages at 5000 and 10000, then no further.
             app.click(app.next_button)
             check_page(app, 5000, 5000)
-            h.check_equal(app.item(NUL_AT - 5000).name, "00", "the NUL byte's item")
+            h.check_equal(app.item(NUL_AT - 5000).name, f"00, address {NUL_AT:x}", "the NUL byte's item")
             h.check_equal(app.readout()[1][2 + NUL_AT - 5000], " ", "the NUL byte in the excerpt")
             app.click(app.next_button)
             check_page(app, 10000, 2345)

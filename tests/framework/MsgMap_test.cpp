@@ -7,15 +7,22 @@
 namespace {
 
 int g_cursorTag = 0;
+constexpr UINT kNotifyCode = 0U - 2000U;
 const HCURSOR kCursor = reinterpret_cast<HCURSOR>(&g_cursorTag);
 
 // Exposes the lookup the way the layer's windows use it.
 class CProbe : public CCmdTarget {
 public:
   LRESULT Send(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
-    const AFX_MSGMAP_ENTRY* pEntry = nMessage == WM_COMMAND
-                                         ? FindMessageEntry(WM_COMMAND, HIWORD(wParam), LOWORD(wParam))
-                                         : FindMessageEntry(nMessage, 0, 0);
+    const AFX_MSGMAP_ENTRY* pEntry = nullptr;
+    if (nMessage == WM_COMMAND) {
+      pEntry = FindMessageEntry(WM_COMMAND, HIWORD(wParam), LOWORD(wParam));
+    } else if (nMessage == WM_NOTIFY) {
+      const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+      pEntry = FindMessageEntry(WM_NOTIFY, pHeader->code, static_cast<UINT>(pHeader->idFrom));
+    } else {
+      pEntry = FindMessageEntry(nMessage, 0, 0);
+    }
     if (pEntry == nullptr) return -1;
     return CallMessageEntry(*pEntry, wParam, lParam);
   }
@@ -54,6 +61,10 @@ public:
   void OnSelchange() { m_log += "selchange "; }
   void OnPrevHere() { m_log += "derived-prev "; }
   void OnNext() { m_log += "next "; }
+  void OnGetAccName(NMHDR* pNMHDR, LRESULT* pResult) {
+    m_log += "accname:" + std::to_string(pNMHDR->idFrom) + " ";
+    *pResult = 7;
+  }
 
   DECLARE_MESSAGE_MAP()
 };
@@ -66,6 +77,7 @@ BEGIN_MESSAGE_MAP(CDerivedTarget, CBaseTarget)
   OnCommand(LBN_SELCHANGE, 1005, &CDerivedTarget::OnSelchange),
   OnCommand(BN_CLICKED, 1001, &CDerivedTarget::OnPrevHere),
   OnCommand(BN_CLICKED, 1002, &CDerivedTarget::OnNext),
+  OnNotify(kNotifyCode, 1005, &CDerivedTarget::OnGetAccName),
   // clang-format on
 END_MESSAGE_MAP()
 
@@ -91,6 +103,17 @@ TEST(MessageMapTest, CommandsMatchByCodeAndId) {
   EXPECT_FALSE(target.Handles(WM_COMMAND, BN_CLICKED, 1003));
   EXPECT_FALSE(target.Handles(WM_CLOSE));
   EXPECT_EQ(target.Send(WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED)), -1);
+}
+
+TEST(MessageMapTest, NotificationsWithDataMatchByCodeAndIdAndGiveTheHandlersAnswer) {
+  CDerivedTarget target;
+  NMHDR header{nullptr, 1005, kNotifyCode};
+  EXPECT_EQ(target.Send(WM_NOTIFY, 1005, reinterpret_cast<LPARAM>(&header)), 7);
+  EXPECT_EQ(target.m_log, "accname:1005 ");
+
+  EXPECT_FALSE(target.Handles(WM_NOTIFY, kNotifyCode, 1001));
+  EXPECT_FALSE(target.Handles(WM_NOTIFY, LBN_SELCHANGE, 1005));
+  EXPECT_FALSE(target.Handles(WM_COMMAND, kNotifyCode, 1005)) << "a notification is not a command";
 }
 
 TEST(MessageMapTest, OnCmdMsgRunsTheCommandOnlyWhenMapped) {

@@ -38,9 +38,18 @@ public:
 
   int m_nSelChanges = 0;
   int m_nOK = 0;
+  int m_nAccNames = 0;
 
 protected:
   void OnSelchangeDump() { ++m_nSelChanges; }
+  // Names the first ten items; the others read as their text.
+  void OnGetAccNameDump(NMHDR* pNMHDR, LRESULT* /*pResult*/) {
+    ++m_nAccNames;
+    auto* pInfo = static_cast<NMLBACCNAME*>(pNMHDR);
+    if (pInfo->iItem < 10) {
+      pInfo->strText = CString("item ") + std::to_string(pInfo->iItem).c_str();
+    }
+  }
   void OnOK() override { ++m_nOK; }
 
   DECLARE_MESSAGE_MAP()
@@ -49,6 +58,7 @@ protected:
 BEGIN_MESSAGE_MAP(ControlsDlg, CDialog)
   // clang-format off
   OnCommand(LBN_SELCHANGE, IDC_DUMP, &ControlsDlg::OnSelchangeDump),
+  OnNotify(LBN_GETACCNAME, IDC_DUMP, &ControlsDlg::OnGetAccNameDump),
   // clang-format on
 END_MESSAGE_MAP()
 
@@ -205,11 +215,25 @@ TEST_F(ControlsTest, ItemsAppendedWithinOneHandlerAreSeenAtOnce) {
   }
   ASSERT_EQ(pAccessible->childCount(), 20);
   EXPECT_EQ(pAccessible->child(10)->text(QAccessible::Name), QStringLiteral("0a"));
+  EXPECT_EQ(pAccessible->child(9)->text(QAccessible::Name), QStringLiteral("item 9"));
 
   // Type-ahead searches the fresh items too.
   m_list.AddString("c3");
   SendKey(View(), Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
   EXPECT_EQ(m_list.GetCurSel(), 20);
+}
+
+TEST_F(ControlsTest, TheParentIsAskedForAnItemsWordsOnlyWhenAScreenReaderReadsIt) {
+  Fill(5000);
+  m_list.SetCurSel(4000);
+  View()->viewport()->repaint();
+  EXPECT_EQ(m_dlg.m_nAccNames, 0) << "a page load and its painting ask nothing";
+
+  QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(View());
+  ASSERT_NE(pAccessible, nullptr);
+  EXPECT_EQ(pAccessible->child(3)->text(QAccessible::Name), QStringLiteral("item 3"));
+  EXPECT_EQ(pAccessible->child(4000)->text(QAccessible::Name), QStringLiteral("a0"));
+  EXPECT_EQ(m_dlg.m_nAccNames, 2);
 }
 
 TEST_F(ControlsTest, ColumnsHoldSixteenItems) {

@@ -5,6 +5,8 @@
 #include "viewer/DumpDlg.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -114,6 +116,24 @@ TEST_F(ViewerPage, ListsEachByteAsTwoLowerCaseDigitsAndKeepsOneCharacterPerByte)
   EXPECT_EQ(m_dlg.m_strPageText.GetString(), std::string(" \nA\x80\xFF"));
   EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 0);
   EXPECT_EQ(Address(), "0");
+}
+
+TEST_F(ViewerPage, AScreenReaderReadsAnItemWithItsAddressAndItsCharacterWherePrintable) {
+  const std::uint8_t tail[] = {0x00, 0x0A, 0x41, 0x7E, 0x7F, 0x20, 0x80};
+  std::vector<std::uint8_t> bytes(5000 + std::size(tail), 'x');
+  std::copy(std::begin(tail), std::end(tail), bytes.begin() + 5000);
+  Load(WriteFile(m_dir / "file", bytes), 5000);
+
+  QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(ListView());
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(pList->childCount(), 7);
+  std::vector<std::string> read;
+  for (int i = 0; i < pList->childCount(); ++i) {
+    read.push_back(pList->child(i)->text(QAccessible::Name).toStdString());
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"00, address 1388", "0a, address 1389",
+                                            "41, address 138a, character A", "7e, address 138b, character ~",
+                                            "7f, address 138c", "20, address 138d", "80, address 138e"}));
 }
 
 struct PageCase {
