@@ -1,9 +1,11 @@
 #include "framework/qt/ListBoxView.h"
 
 #include "framework/ListBox.h"
+#include "framework/qt/ListBoxAccessible.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -123,6 +125,7 @@ ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     : QListView(pParent), m_model(this), m_delegate(this), m_dwStyle(dwStyle) {
   // Until the program sets it, a column is as wide as a few digits.
   m_cxColumn = fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+  ListBoxAccessible::Install();
 
   setModel(&m_model);
   setItemDelegate(&m_delegate);
@@ -224,6 +227,23 @@ bool ListBoxView::viewportEvent(QEvent* event) {
 void ListBoxView::resizeEvent(QResizeEvent* event) {
   QListView::resizeEvent(event);
   UpdateRowFit();
+}
+
+void ListBoxView::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  // The toolkit tells a screen reader that the list itself has the focus after this handler, which
+  // would leave the reader on the list rather than on the item the keys move; so the item follows.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const QModelIndex current = currentIndex();
+        if (QAccessible::isActive() && hasFocus() && current.isValid()) {
+          QAccessibleEvent focus(this, QAccessible::Focus);
+          focus.setChild(current.row());
+          QAccessible::updateAccessibility(&focus);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void ListBoxView::changeEvent(QEvent* event) {

@@ -79,6 +79,7 @@ protected:
   bool viewportEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
 private:
   void OnSelectionChanged();

@@ -404,9 +404,11 @@ class App:
 
 class EventLog:
     """What the program reports on the accessibility bus while a test drives it: selection and
-    focus changes, as a screen reader hears them."""
+    focus changes, as a screen reader hears them. Each event is kept as (type, role, name,
+    detail1, focused), the last being whether its source had the focused state when the event
+    was taken in, which is when a screen reader looks."""
 
-    TYPES = ("object:state-changed:selected", "object:state-changed:focused")
+    TYPES = ("object:state-changed:selected", "object:state-changed:focused", "focus:")
 
     def __init__(self):
         import pyatspi
@@ -418,7 +420,7 @@ class EventLog:
     def _record(self, event):
         try:
             self.events.append((event.type, event.source.getRoleName(), event.source.name,
-                                event.detail1))
+                                event.detail1, focused(event.source)))
         except Exception:  # the source can be gone by the time we look at it
             pass
 
@@ -546,7 +548,8 @@ class Vemo(App):
             self.select_button = require(window, "push button", self.SELECT_FILE)
             self.prev_button = require(window, "push button", PREV_NAME)
             self.next_button = require(window, "push button", NEXT_NAME)
-            self.list = require(window, "list", "Dump")
+            # A list box reads as a table of one column, an item a row.
+            self.list = require(window, "table", "Dump")
             self.address = require(window, name="Address")
             self.chars = require(window, name="Character")
             self.path_label = require(window, "label", description="Path")

@@ -236,6 +236,44 @@ TEST_F(ControlsTest, TheParentIsAskedForAnItemsWordsOnlyWhenAScreenReaderReadsIt
   EXPECT_EQ(m_dlg.m_nAccNames, 2);
 }
 
+TEST_F(ControlsTest, AScreenReaderMeetsTheListAsATableOfOneColumnWithAnItemARow) {
+  Fill(20);
+  m_list.SetCurSel(5);
+  QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(View());
+  ASSERT_NE(pList, nullptr);
+  ASSERT_NE(pList->tableInterface(), nullptr);
+  EXPECT_EQ(pList->role(), QAccessible::Table);
+  EXPECT_EQ(pList->tableInterface()->rowCount(), 20);
+  EXPECT_EQ(pList->tableInterface()->columnCount(), 1);
+
+  QAccessibleInterface* pItem = pList->child(5);
+  ASSERT_NE(pItem, nullptr);
+  EXPECT_EQ(pList->tableInterface()->cellAt(5, 0), pItem);
+  EXPECT_EQ(pList->tableInterface()->selectedCells(), QList<QAccessibleInterface*>{pItem});
+  EXPECT_EQ(pList->focusChild(), pItem);
+  EXPECT_EQ(pItem->tableCellInterface()->rowIndex(), 5);
+  EXPECT_EQ(pList->indexOfChild(pList->child(7)), 7);
+  EXPECT_TRUE(pItem->state().selected && pItem->state().focused);
+  EXPECT_FALSE(pList->child(7)->state().selected || pList->child(7)->state().focused);
+  EXPECT_EQ(pItem->parent(), pList);
+  // The scroll bar's frame names the list as its parent, but is no item of it.
+  EXPECT_EQ(pList->indexOfChild(
+                QAccessible::queryAccessibleInterface(View()->horizontalScrollBar()->parentWidget())),
+            -1);
+
+  // A new page reads as the new page, also where no screen reader saw the change.
+  Fill(3);
+  EXPECT_EQ(pList->childCount(), 3);
+  EXPECT_EQ(pList->child(7), nullptr);
+  EXPECT_EQ(pList->child(1)->text(QAccessible::Name), QStringLiteral("item 1"));
+
+  // Choosing an item through the screen reader is the user's choice, and is notified.
+  EXPECT_TRUE(pList->tableInterface()->selectRow(2));
+  EXPECT_EQ(m_list.GetCurSel(), 2);
+  EXPECT_EQ(m_dlg.m_nSelChanges, 1);
+  EXPECT_FALSE(pList->tableInterface()->selectRow(3));
+}
+
 TEST_F(ControlsTest, ColumnsHoldSixteenItems) {
   m_list.SetColumnWidth(20);
   Fill(5000);
