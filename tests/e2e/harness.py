@@ -246,7 +246,8 @@ class Display:
                 section = None
             elif section == "xkb_keycodes" and re.match(r"<\w+>\s*=\s*\d+;", stripped):
                 defined.append(stripped.split(">")[0] + ">")
-            elif section == "xkb_symbols" and stripped.startswith("key <"):
+            elif section == "xkb_symbols" and re.match(r"key\s+<\w+>", stripped):
+                # xkbcomp pads short names: "key  <ESC> {".
                 used.add(stripped.split()[1])
         spare = [name for name in defined if name not in used]
         check(symbols_end is not None and len(spare) >= len(wanted), "spare keys for " + text)
