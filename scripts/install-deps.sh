@@ -10,6 +10,8 @@ packages=(
   fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n
   # tests: a virtual X display, input from outside, the accessibility bus, screenshots
   xvfb xauth xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi x11-apps imagemagick
+  # tests: real window managers, and reading and sending what they read (xprop, xwininfo, wmctrl)
+  metacity openbox x11-utils wmctrl
   # packaging and desktop metadata checks
   dpkg-dev file desktop-file-utils appstream
 )

@@ -1,11 +1,14 @@
 """Runs the built program on a private X display and session bus, drives it from outside with
 xdotool and reads it back through the accessibility bus, as a user and a screen reader would.
+The display is bare, or has a window manager on it (VEMO_E2E_WM=metacity or openbox), as a
+desktop does.
 
 Run the tests with the system Python (/usr/bin/python3): pyatspi is Debian's package.
 Everything this module starts is stopped by its process id, also when a check fails; every wait
 is bounded.
 """
 
+import json
 import os
 import re
 import shutil
@@ -21,6 +24,11 @@ DEFAULT_TIMEOUT = 20.0
 TRACE = bool(os.environ.get("VEMO_E2E_TRACE"))
 T0 = time.monotonic()
 SCREEN = "1024x768x24"
+# The window managers a display can have, and how each starts alone, with no session.
+WINDOW_MANAGERS = {
+    "metacity": ["metacity", "--sm-disable"],
+    "openbox": ["openbox", "--sm-disable"],
+}
 
 
 class E2EFailure(AssertionError):
@@ -130,8 +138,13 @@ class Display:
     """Xvfb on a display number it picks itself, and a private session bus with the accessibility
     bus behind it, in a scratch directory that also holds HOME and XDG_RUNTIME_DIR."""
 
-    def __init__(self, screen=SCREEN):
+    def __init__(self, screen=SCREEN, wm=None):
+        """wm: a name from WINDOW_MANAGERS, "" for none, None for what VEMO_E2E_WM says."""
         self.screen = screen
+        self.wm_name = os.environ.get("VEMO_E2E_WM", "") if wm is None else wm
+        if self.wm_name and self.wm_name not in WINDOW_MANAGERS:
+            raise E2EFailure(f"unknown window manager {self.wm_name!r}")
+        self.wm = None
         self.xvfb = None
         self.bus = None
         self.scratch = None
@@ -184,7 +197,60 @@ class Display:
         # process's own before pyatspi is imported.
         for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
             os.environ[key] = self.env[key]
+        if self.wm_name:
+            self._start_wm()
         self.home_before = _snapshot(self.home)
+
+    def _start_wm(self):
+        """Starts the window manager with a HOME of its own, so what it keeps there is not taken for
+        the program's, and waits until it manages the screen."""
+        home = os.path.join(self.scratch, "wm-home")
+        os.mkdir(home, 0o700)
+        env = dict(self.env)
+        env.update({
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "GSETTINGS_BACKEND": "memory",
+        })
+        self.wm_log = os.path.join(self.scratch, f"{self.wm_name}.log")
+        with open(self.wm_log, "wb") as log:
+            self.wm = subprocess.Popen(WINDOW_MANAGERS[self.wm_name], env=env, cwd=home, stdout=log,
+                                       stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+
+        def running():
+            if self.wm.poll() is not None:
+                with open(self.wm_log, "rb") as f:
+                    raise E2EFailure(f"{self.wm_name} ended with status {self.wm.returncode}:\n"
+                                     f"{f.read().decode(errors='replace')}")
+            return True
+
+        # A window manager announces itself before it handles new windows, and openbox never
+        # frames a window mapped in between: wait until it has framed a probe window of our own.
+        wait_for(f"{self.wm_name} to start", lambda: running() and
+                 self.root_property("_NET_SUPPORTING_WM_CHECK") is not None)
+        title = "vemo-e2e-probe"
+
+        def framed():
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                                 capture_output=True, text=True, env=self.env,
+                                 timeout=DEFAULT_TIMEOUT).stdout.split()
+            return running() and out and self.numbers(out[0], "_NET_FRAME_EXTENTS")
+
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        while True:
+            probe = subprocess.Popen(["xmessage", "-title", title, title], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=_die_with_parent)
+            try:
+                wait_for(f"{self.wm_name} to frame a window", framed, timeout=1.0)
+                break
+            except E2EFailure:
+                if time.monotonic() > deadline:
+                    raise
+            finally:
+                _stop(probe, "xmessage")
 
     def _base_env(self):
         env = {key: value for key, value in os.environ.items()
@@ -266,7 +332,65 @@ class Display:
                 if not any(path == allowed or path.startswith(allowed + "/") or
                            allowed.startswith(path + "/") for allowed in ALLOWED_IN_HOME)]
 
+    # The display's windows as the X server and the window manager see them.
+
+    def xprop(self, window, name):
+        """The value of window's property name as xprop writes it, or None if it has none."""
+        where = ["-root"] if window == "root" else ["-id", str(window)]
+        out = subprocess.run(["xprop", *where, "-notype", name], capture_output=True, text=True,
+                             env=self.env, timeout=DEFAULT_TIMEOUT).stdout.strip()
+        for separator in (" = ", ": "):
+            head, found, value = out.partition(separator)
+            if found and head == name:
+                return None if value.strip() == "not found." else value.strip()
+        return None
+
+    def root_property(self, name):
+        return self.xprop("root", name)
+
+    def numbers(self, window, name):
+        """A property that holds numbers (CARDINAL or WINDOW), as ints; [] if it is not set."""
+        value = self.xprop(window, name)
+        if value is None:
+            return []
+        return [int(n, 0) for n in re.findall(r"0x[0-9a-fA-F]+|\d+", value)]
+
+    def atoms(self, window, name):
+        value = self.xprop(window, name)
+        return [] if value is None else [atom.strip() for atom in value.split(",")]
+
+    def workarea(self):
+        """The screen's available area (x, y, width, height), as the window manager says."""
+        numbers = self.numbers("root", "_NET_WORKAREA")
+        if len(numbers) >= 4:
+            return tuple(numbers[:4])
+        width, height = (int(n) for n in self.screen.split("x")[:2])
+        return (0, 0, width, height)
+
+    def geometry(self, window):
+        """The window's client area on the screen (x, y, width, height)."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                             env=self.env, timeout=DEFAULT_TIMEOUT, check=True).stdout
+        fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):"
+                                 r"\s*(-?\d+)", out, re.M))
+        return tuple(int(fields[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                  "Width", "Height"))
+
+    def frame(self, window):
+        """The window with its frame: the client area grown by _NET_FRAME_EXTENTS."""
+        x, y, width, height = self.geometry(window)
+        left, right, top, bottom = (self.numbers(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0])[:4]
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def pixels(self, window):
+        """The window's pixels as raw RGB bytes, to compare two looks of it."""
+        return subprocess.run(["import", "-display", self.display, "-window", str(window), "-depth",
+                               "8", "rgb:-"], capture_output=True, env=self.env, check=True,
+                              timeout=DEFAULT_TIMEOUT).stdout
+
     def close(self):
+        _stop(self.wm, self.wm_name)
+        self.wm = None
         _stop(self.bus, "dbus-daemon")
         self.bus = None
         _stop(self.xvfb, "Xvfb")
@@ -284,6 +408,9 @@ class App:
         self.exe = exe
         self.args = list(args)
         self.extra_env = env or {}
+        # Qt reports positions to AT-SPI in device-independent pixels; the pointer moves in the
+        # screen's.
+        self.scale = float(self.extra_env.get("QT_SCALE_FACTOR", "1"))
         self.process = None
         self.log_path = os.path.join(display.scratch, "vemo.log")
 
@@ -297,6 +424,10 @@ class App:
         try:
             import pyatspi  # noqa: F401 (after the Display set the environment)
             self.window = wait_for("the main window", lambda: self.find_window(self.title))
+            self.main_x_window = None
+            if self.display.wm:
+                self.main_x_window = self.x_window(self.title)
+                self.activate(self.main_x_window)
         except BaseException:
             self.close()
             raise
@@ -315,6 +446,47 @@ class App:
     def output(self):
         with open(self.log_path, "rb") as f:
             return f.read().decode(errors="replace")
+
+    def x_windows(self):
+        """The program's mapped top-level windows: X window id to title."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                             capture_output=True, text=True, env=self.display.env,
+                             timeout=DEFAULT_TIMEOUT).stdout
+        found = {}
+        for window in out.split():
+            title = self.display.xprop(window, "_NET_WM_NAME")
+            if title is not None:
+                found[int(window)] = json.loads(title)
+        return found
+
+    def activate(self, window):
+        """Clicks the window's title bar, as a user does with a window that opened without the
+        focus (metacity and openbox give a new Qt window none when no launcher announced it), and
+        waits until it is the active window and has the keyboard."""
+        def managed():
+            extents = self.display.numbers(window, "_NET_FRAME_EXTENTS")
+            return extents if len(extents) == 4 else None
+        top = wait_for("the window's frame", managed)[2]
+        if self.display.numbers("root", "_NET_ACTIVE_WINDOW")[:1] == [window]:
+            return
+        x, y, width, _ = self.display.frame(window)
+        self.xdotool("mousemove", str(x + width // 2), str(y + max(top // 2, 1)), "click", "1")
+        wait_for("the window to become active",
+                 lambda: self.display.numbers("root", "_NET_ACTIVE_WINDOW")[:1] == [window] and
+                 self.x_focus() == window)
+
+    def x_focus(self):
+        """The X window that has the keyboard: where a key sent now goes."""
+        out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
+                             env=self.display.env, timeout=DEFAULT_TIMEOUT).stdout.strip()
+        return int(out) if out.isdigit() else None
+
+    def x_window(self, title, timeout=DEFAULT_TIMEOUT):
+        """The X window id of the program's mapped window with that title."""
+        def probe():
+            ids = [window for window, name in self.x_windows().items() if name == title]
+            return ids[0] if len(ids) == 1 else None
+        return wait_for(f"the X window {title!r}", probe, timeout)
 
     # Reading through AT-SPI.
 
@@ -349,11 +521,25 @@ class App:
         return others[0] if len(others) == 1 else None
 
     def wait_other_window(self, what, timeout=DEFAULT_TIMEOUT):
-        return wait_for(what, self.other_window, timeout)
+        """Waits for a dialog or a message box and until it takes keys: under a window manager it
+        has the focus only a moment after it shows."""
+        def probe():
+            window = self.other_window()
+            if window is None or not find_focused(window):
+                return None
+            if self.display.wm and self.x_focus() in (None, self.main_x_window):
+                return None
+            return window
+        return wait_for(what, probe, timeout)
 
     def wait_only_main_window(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until a dialog has gone. Under a window manager also until the main window takes
+        input again, one of its controls with the focus back: a click sent before that can be
+        lost. A bare display gives no window the focus back."""
         wait_for("the main window alone", lambda: self.other_window() is None and
-                 self.find_window(self.title), timeout)
+                 self.find_window(self.title) and (not self.display.wm or (
+                     find_focused(self.window) and self.x_focus() == self.main_x_window)),
+                 timeout)
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
@@ -367,7 +553,7 @@ class App:
         subprocess.run(["xdotool", *args], check=True, timeout=DEFAULT_TIMEOUT, env=self.display.env)
 
     def click(self, accessible):
-        x, y = center(accessible)
+        x, y = center(accessible, self.scale)
         # No --sync: it waits for the pointer to move, forever when it is already there.
         self.xdotool("mousemove", str(x), str(y), "click", "1")
 
@@ -456,12 +642,18 @@ def focused(accessible):
     return accessible.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-def center(accessible):
+def extents(accessible, scale=1.0):
+    """Where the accessible lies on the screen (x, y, width, height), in the screen's pixels."""
     import pyatspi
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    if extents.width <= 0 or extents.height <= 0:
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return tuple(round(value * scale) for value in (box.x, box.y, box.width, box.height))
+
+
+def center(accessible, scale=1.0):
+    x, y, width, height = extents(accessible, scale)
+    if width <= 0 or height <= 0:
         raise E2EFailure(f"{describe(accessible)} has no area on the screen")
-    return extents.x + extents.width // 2, extents.y + extents.height // 2
+    return x + width // 2, y + height // 2
 
 
 def describe(accessible):
