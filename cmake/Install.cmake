@@ -1,5 +1,5 @@
-# Installing vemo as a desktop program (executable, desktop entry, icons, AppStream metainfo) and
-# packaging it as a Debian package with CPack.
+# Installing vemo as a desktop program (executable, desktop entry, icons, AppStream metainfo; the
+# help pages install from help/) and packaging it as a Debian package with CPack.
 
 # The AppStream and desktop-entry id. It has to look like a reversed domain name; "local" keeps it
 # from claiming anyone's.
@@ -38,7 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library scan finds: Qt loads its X11 platform plugin at run time, and the dialog font is
 # data.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# xdg-open shows the help page in the desktop's browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 include(CPack)
 
 if(BUILD_TESTING)
