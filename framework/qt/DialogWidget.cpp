@@ -4,7 +4,9 @@
 #include "framework/qt/DialogAccessible.h"
 #include "framework/qt/Window.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +20,13 @@ CWnd* BoundWindow(QWidget* pWidget) {
   return CWnd::FromHandle(pWidget);
 }
 
+// The keyboard's context-menu keys: the Menu key and Shift+F10.
+bool IsContextMenuKey(const QKeyEvent* pEvent) {
+  const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+  return (pEvent->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+         (pEvent->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 }  // namespace
 
 DialogWidget::DialogWidget(QWidget* pOwner)
@@ -25,13 +34,16 @@ DialogWidget::DialogWidget(QWidget* pOwner)
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   DialogAccessible::Install();
   setSizeGripEnabled(false);
-  // Alt+Space opens the system menu whichever control has the focus.
+  // Alt+Space opens the system menu whichever control has the focus, where the window manager leaves
+  // the key to the program; the context-menu keys do everywhere (see eventFilter).
   auto* pShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-  QObject::connect(pShortcut, &QShortcut::activated, this, [this] {
-    CallGuarded(this, [this] {
-      TrackSystemMenu(BoundWindow(this), mapToGlobal(QPoint(0, 0)));
-      return LRESULT{0};
-    });
+  QObject::connect(pShortcut, &QShortcut::activated, this, [this] { TrackSystemMenuFromKeyboard(); });
+}
+
+void DialogWidget::TrackSystemMenuFromKeyboard() {
+  CallGuarded(this, [this] {
+    TrackSystemMenu(BoundWindow(this), mapToGlobal(QPoint(0, 0)));
+    return LRESULT{0};
   });
 }
 
@@ -54,6 +66,10 @@ void DialogWidget::SendCommand(int nID) {
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* pEvent) {
+  if (IsContextMenuKey(pEvent)) {
+    TrackSystemMenuFromKeyboard();
+    return;
+  }
   const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
   if (modifiers == Qt::NoModifier && pEvent->key() == Qt::Key_Escape) {
     SendCommand(IDCANCEL);
@@ -86,6 +102,11 @@ void DialogWidget::paintEvent(QPaintEvent* pEvent) {
 }
 
 void DialogWidget::contextMenuEvent(QContextMenuEvent* pEvent) {
+  // The keyboard's request follows the key press, which opened the menu already.
+  if (pEvent->reason() == QContextMenuEvent::Keyboard) {
+    pEvent->accept();
+    return;
+  }
   // Only the background: the dialog itself or a label on it, as labels take no mouse input.
   QWidget* pChild = childAt(pEvent->pos());
   if (pChild != nullptr && qobject_cast<QLabel*>(pChild) == nullptr) {
@@ -97,6 +118,34 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* pEvent) {
     TrackSystemMenu(BoundWindow(this), globalPos);
     return LRESULT{0};
   });
+}
+
+void DialogWidget::childEvent(QChildEvent* pEvent) {
+  if (pEvent->added() && pEvent->child()->isWidgetType()) {
+    pEvent->child()->installEventFilter(this);
+  }
+  QDialog::childEvent(pEvent);
+}
+
+// The context-menu keys open the system menu from every control, before the control sees them: an
+// edit box would otherwise open its own menu. The window system also sends a keyboard context-menu
+// request after the Menu key; the key press has answered it already. Windows of their own that are
+// children (a popup menu, a message box) keep their keys.
+bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  const auto* pWidget = static_cast<QWidget*>(pWatched);
+  if (pWidget->isWindow() || pWidget->parentWidget() != this) {
+    return false;
+  }
+  if (pEvent->type() == QEvent::KeyPress && IsContextMenuKey(static_cast<QKeyEvent*>(pEvent))) {
+    TrackSystemMenuFromKeyboard();
+    return true;
+  }
+  if (pEvent->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(pEvent)->reason() == QContextMenuEvent::Keyboard) {
+    pEvent->accept();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qtport

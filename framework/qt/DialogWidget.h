@@ -30,9 +30,13 @@ protected:
   void closeEvent(QCloseEvent* pEvent) override;
   void paintEvent(QPaintEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  void childEvent(QChildEvent* pEvent) override;
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
   void SendCommand(int nID);
+  // Opens the system menu where Alt+Space opens it: at the top left of the client area.
+  void TrackSystemMenuFromKeyboard();
 
   QPaintEvent* m_pPaintEvent = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -465,16 +466,26 @@ void RightClick(QWidget* pDialog, QPoint local) {
   QApplication::sendEvent(pWindow, &release);
 }
 
-TEST_F(DialogTest, AltSpaceAndARightClickOnTheBackgroundOpenTheSystemMenu) {
+TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
   QWidget* pDialog = m_dlg.GetSafeHwnd();
   const QPoint background(1, pDialog->height() / 2);  // left of the row labels
   ASSERT_EQ(pDialog->childAt(background), nullptr);
   const QPoint label = m_dlg.Item(IDC_ADDRESS_CAPTION)->geometry().center();
   const QPoint list = m_dlg.Item(IDC_DUMP)->geometry().center();
-  const auto AltSpaceIn = [this](int nID) {
-    return [this, nID] {
+  const auto KeyIn = [this](int nID, int nKey, Qt::KeyboardModifiers modifiers) {
+    return [this, nID, nKey, modifiers] {
       m_dlg.Item(nID)->setFocus();
-      SendKey(m_dlg.Item(nID), Qt::Key_Space, Qt::AltModifier);
+      SendKey(m_dlg.Item(nID), nKey, modifiers);
+    };
+  };
+  // After the Menu key the window system also asks the focused control for its context menu.
+  const auto KeyboardMenuRequestIn = [this](int nID) {
+    return [this, nID] {
+      QWidget* pControl = m_dlg.Item(nID);
+      pControl->setFocus();
+      const QPoint pos = pControl->rect().center();
+      QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, pControl->mapToGlobal(pos));
+      QApplication::sendEvent(pControl, &request);
     };
   };
   struct Case {
@@ -483,9 +494,19 @@ TEST_F(DialogTest, AltSpaceAndARightClickOnTheBackgroundOpenTheSystemMenu) {
     int nSeen;
     QPoint pos;  // where the menu opens, in the screen's coordinates
   };
+  const QPoint topLeft = pDialog->mapToGlobal(QPoint(0, 0));
   const Case cases[] = {
-      {"Alt+Space in the list", AltSpaceIn(IDC_DUMP), 1, pDialog->mapToGlobal(QPoint(0, 0))},
-      {"Alt+Space on a button", AltSpaceIn(IDC_SELECT_FILE), 1, pDialog->mapToGlobal(QPoint(0, 0))},
+      {"Alt+Space in the list", KeyIn(IDC_DUMP, Qt::Key_Space, Qt::AltModifier), 1, topLeft},
+      {"Alt+Space on a button", KeyIn(IDC_SELECT_FILE, Qt::Key_Space, Qt::AltModifier), 1, topLeft},
+      // Where the window manager takes Alt+Space, the keyboard's context-menu keys still reach it,
+      // also from an edit box, whose own menu they would otherwise open.
+      {"the Menu key in the list", KeyIn(IDC_DUMP, Qt::Key_Menu, Qt::NoModifier), 1, topLeft},
+      {"the Menu key in an edit box", KeyIn(IDC_ADDRESS, Qt::Key_Menu, Qt::NoModifier), 1, topLeft},
+      {"Shift+F10 in an edit box", KeyIn(IDC_CHARS, Qt::Key_F10, Qt::ShiftModifier), 1, topLeft},
+      {"Shift+F10 on a button", KeyIn(IDC_SELECT_FILE, Qt::Key_F10, Qt::ShiftModifier), 1, topLeft},
+      {"F10 alone", KeyIn(IDC_DUMP, Qt::Key_F10, Qt::NoModifier), 0, {}},
+      {"the keyboard's menu request in an edit box", KeyboardMenuRequestIn(IDC_ADDRESS), 0, {}},
+      {"the keyboard's menu request in the list", KeyboardMenuRequestIn(IDC_DUMP), 0, {}},
       {"right click on the background", [&] { RightClick(pDialog, background); }, 1,
        pDialog->mapToGlobal(background)},
       {"right click on a label", [&] { RightClick(pDialog, label); }, 1, pDialog->mapToGlobal(label)},
