@@ -37,8 +37,9 @@ protected:
 
 private:
   BOOL CreateFromTemplate(HWND hWndOwner);
-  // Runs OnInitDialog, then shows, centres and focuses the dialog unless it has ended already.
-  BOOL InitAndShow(HWND hWndOwner);
+  // Runs OnInitDialog, then shows and focuses the dialog unless it has ended already. It is centred
+  // as it shows (CreateFromTemplate saw to that).
+  BOOL InitAndShow();
 
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;

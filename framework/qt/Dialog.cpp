@@ -10,12 +10,12 @@
 #include "framework/qt/ProgressBar.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
+#include "framework/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -156,19 +156,6 @@ void ApplyItem(QWidget* pControl, const AFX_DLGITEM& item, const qtport::BaseUni
   pControl->setVisible((item.dwStyle & WS_VISIBLE) != 0);
 }
 
-void CentreWindow(QWidget* pDialog, QWidget* pOwner) {
-  QRect area;
-  if (pOwner != nullptr && pOwner->isVisible()) {
-    area = pOwner->window()->frameGeometry();
-  } else if (QScreen* pScreen = pOwner != nullptr ? pOwner->screen() : QGuiApplication::primaryScreen()) {
-    area = pScreen->availableGeometry();
-  } else {
-    return;
-  }
-  const QSize frame = pDialog->frameGeometry().size();
-  pDialog->move(area.center() - QPoint((frame.width() - 1) / 2, (frame.height() - 1) / 2));
-}
-
 void FocusFirstTabStop(QWidget* pDialog) {
   for (QWidget* pChild : pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if ((qtport::WindowStyle(pChild) & WS_TABSTOP) != 0 && !pChild->isHidden() && pChild->isEnabled()) {
@@ -222,7 +209,7 @@ BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
       pPreviousTabStop = pControl;
     }
   }
-  CentreWindow(pDialog, hWndOwner);
+  qtport::PlaceWindow(pDialog, hWndOwner);
   return TRUE;
 }
 
@@ -234,7 +221,7 @@ INT_PTR CDialog::DoModal() {
   }
   {
     qtport::ModalRun run(*qtport::ControlWidget<qtport::DialogWidget>(m_hWnd), pOwner);
-    if (InitAndShow(pOwner)) {
+    if (InitAndShow()) {
       run.Exec();
     }
   }
@@ -250,7 +237,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   if (!CreateFromTemplate(hWndParent)) {
     return FALSE;
   }
-  InitAndShow(hWndParent);
+  InitAndShow();
   return TRUE;
 }
 
@@ -313,7 +300,7 @@ void CDialog::OnCancel() {
   EndDialog(IDCANCEL);
 }
 
-BOOL CDialog::InitAndShow(HWND hWndOwner) {
+BOOL CDialog::InitAndShow() {
   auto* pDialog = static_cast<qtport::DialogWidget*>(m_hWnd);
   const LRESULT bFocus =
       qtport::CallGuarded(pDialog, [this] { return static_cast<LRESULT>(OnInitDialog()); });
@@ -322,8 +309,6 @@ BOOL CDialog::InitAndShow(HWND hWndOwner) {
     return FALSE;
   }
   pDialog->show();
-  // Once shown its frame is known, and the frame is what is centred.
-  CentreWindow(pDialog, hWndOwner);
   if (bFocus) {
     FocusFirstTabStop(pDialog);
   }

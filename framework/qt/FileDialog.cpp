@@ -4,6 +4,7 @@
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
+#include "framework/qt/WindowPlacement.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -127,6 +128,11 @@ INT_PTR CFileDialog::DoModal() {
   if (!m_strFileName.IsEmpty()) {
     dlg.selectFile(qtport::ToQString(m_strFileName));
   }
+
+  // Centred on the window it opens over, as the layer's own dialogs are, and never larger than the
+  // screen: Qt's own centring leaves a dialog bigger than the screen (a large scale factor) with its
+  // buttons off the screen.
+  qtport::PlaceWindow(&dlg, pOwnerWidget);
 
   if (run.Exec() != QDialog::Accepted) {
     return IDCANCEL;

@@ -1,0 +1,129 @@
+#include "framework/qt/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace qtport {
+
+namespace {
+
+// What the window manager's frame adds around the window's client area, as the window system says
+// now; nothing before the window is framed.
+QMargins FrameMargins(const QWidget* pWindow) {
+  const QWindow* pHandle = pWindow->windowHandle();
+  return pHandle != nullptr ? pHandle->frameMargins() : QMargins();
+}
+
+bool IsResizable(const QWidget* pWindow) {
+  return pWindow->minimumSize() != pWindow->maximumSize();
+}
+
+void Place(QWidget* pWindow, QWidget* pOwner, QMargins margins) {
+  QWidget* pOwnerWindow = pOwner != nullptr ? pOwner->window() : nullptr;
+  const bool bOnOwner = pOwnerWindow != nullptr && pOwnerWindow->isVisible();
+  QScreen* pScreen = bOnOwner ? pOwnerWindow->screen() : pWindow->screen();
+  if (pScreen == nullptr) pScreen = QGuiApplication::primaryScreen();
+  if (pScreen == nullptr) return;
+  const QRect available = pScreen->availableGeometry();
+
+  QSize size = pWindow->size();
+  if (IsResizable(pWindow)) {
+    const QSize room = available.size().shrunkBy(margins).expandedTo(pWindow->minimumSize());
+    size = size.boundedTo(room);
+  }
+
+  QRect owner;
+  if (bOnOwner) {
+    owner = pOwnerWindow->geometry().marginsAdded(FrameMargins(pOwnerWindow));
+  }
+  const QSize frame = size.grownBy(margins);
+  const QPoint centre = bOnOwner ? owner.center() : available.center();
+  QPoint topLeft = centre - QPoint((frame.width() - 1) / 2, (frame.height() - 1) / 2);
+  topLeft.setX(std::max(std::min(topLeft.x(), available.right() + 1 - frame.width()), available.left()));
+  topLeft.setY(std::max(std::min(topLeft.y(), available.bottom() + 1 - frame.height()), available.top()));
+  // The client area's own geometry: the window manager keeps it where it is asked to be and puts
+  // its frame around it.
+  pWindow->setGeometry(QRect(topLeft + QPoint(margins.left(), margins.top()), size));
+}
+
+// Places its window as it shows, with its final size, and again once the window manager has framed
+// it, if the frame is not the one it was placed with; then it has done its work.
+class PlacementWatch final : public QObject {
+public:
+  PlacementWatch(QWidget* pWindow, QWidget* pOwner) : QObject(pWindow), m_pWindow(pWindow), m_pOwner(pOwner) {
+    setObjectName(QStringLiteral("qtportPlacement"));
+    pWindow->installEventFilter(this);
+  }
+
+  void SetOwner(QWidget* pOwner) { m_pOwner = pOwner; }
+
+  void PlaceNow() {
+    QMargins margins = FrameMargins(m_pWindow);
+    // Not framed yet: the owner's frame, from the same window manager, is the best guess.
+    if (margins.isNull() && m_pOwner != nullptr && m_pOwner->window()->isVisible()) {
+      margins = FrameMargins(m_pOwner->window());
+    }
+    m_placedWith = margins;
+    Place(m_pWindow, m_pOwner, margins);
+  }
+
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    switch (pEvent->type()) {
+      case QEvent::Show:
+        // Sent before the window reaches the screen, and before a dialog would centre itself.
+        if (pWatched == m_pWindow) {
+          PlaceNow();
+          if (QWindow* pHandle = m_pWindow->windowHandle(); pHandle != nullptr && pHandle != m_pHandle) {
+            m_pHandle = pHandle;
+            pHandle->installEventFilter(this);
+          }
+        }
+        break;
+      case QEvent::Expose:  // the window manager frames a window before it maps it
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (m_pWindow->isVisible()) {
+          const QMargins margins = FrameMargins(m_pWindow);
+          if (!margins.isNull()) {
+            if (margins != m_placedWith) PlaceNow();
+            deleteLater();
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+private:
+  QWidget* m_pWindow;
+  QPointer<QWidget> m_pOwner;
+  QPointer<QWindow> m_pHandle;
+  QMargins m_placedWith;
+};
+
+}  // namespace
+
+void PlaceWindow(QWidget* pWindow, QWidget* pOwner) {
+  if (pWindow == nullptr) return;
+  // Only a watch of ours carries this name.
+  auto* pWatch = static_cast<PlacementWatch*>(
+      pWindow->findChild<QObject*>(QStringLiteral("qtportPlacement"), Qt::FindDirectChildrenOnly));
+  if (pWatch == nullptr) {
+    pWatch = new PlacementWatch(pWindow, pOwner);
+  } else {
+    pWatch->SetOwner(pOwner);
+  }
+  pWatch->PlaceNow();
+}
+
+}  // namespace qtport
