@@ -25,7 +25,7 @@ public:
 
   CWnd* m_pMainWnd = nullptr;
   LPCTSTR m_pszAppName = nullptr;
-  CString m_strHelpFilePath;  // the program's path with the extension .hlp
+  CString m_strHelpFilePath;  // the help page: share/<program>/help/index.html beside the program's bin/
 
 protected:
   void OnHelpFinder();

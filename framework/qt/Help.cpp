@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-// There is no help viewer of the program's own: a help file that is present goes to the desktop's
-// handler for it, which runs apart from the program, so HELP_QUIT has nothing of ours to close.
+// There is no help viewer of the program's own: the help page, HTML, goes to the desktop's handler
+// for it (xdg-open, which starts the user's browser), which runs apart from the program, so
+// HELP_QUIT has nothing of ours to close.
 void CWinApp::WinHelp(DWORD /*dwData*/, UINT nCmd) {
   if (nCmd == HELP_QUIT) return;
 
@@ -16,8 +17,11 @@ void CWinApp::WinHelp(DWORD /*dwData*/, UINT nCmd) {
                   MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // Qt fails only when it finds no handler to start; what the handler then does is its own affair.
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(strPath))) {
-    AfxMessageBox("ヘルプ ファイル \"" + m_strHelpFilePath + "\" を開けません。", MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox("ヘルプ ファイル \"" + m_strHelpFilePath +
+                      "\" を開けません: HTML を表示するプログラム (xdg-open) が見つかりません。",
+                  MB_OK | MB_ICONEXCLAMATION);
   }
 }
 

@@ -32,10 +32,14 @@ std::string ProgramPath() {
   return ec ? std::string("vemo") : path.string();
 }
 
+// The program's help page, DATADIR/<program>/help/index.html, with DATADIR found from the program's
+// own folder (AFX_DATA_FROM_BIN, "../share" for bin/): so it is found wherever the program was
+// installed or unpacked, and in the build tree, which keeps a copy at the same place.
 CString HelpFilePath() {
-  std::filesystem::path path = ProgramPath();
-  path.replace_extension(".hlp");
-  return CString(path.string().c_str());
+  const std::filesystem::path program = ProgramPath();
+  const std::filesystem::path page =
+      program.parent_path() / AFX_DATA_FROM_BIN / program.filename() / "help" / "index.html";
+  return CString(page.lexically_normal().string().c_str());
 }
 
 // Settings that Qt's own dialogs would store go to a path that cannot be created, so the program

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -293,8 +294,10 @@ TEST_F(ChromeTest, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
   pButton->click();
   EXPECT_TRUE(script.Wait());
 
-  const QString strExpected = QStringLiteral("ヘルプ ファイル \"%1.hlp\" が見つかりません。")
-                                  .arg(QCoreApplication::applicationFilePath());
+  // Nothing installs a help page for the test program; the message names the page it looked for.
+  const QString strExpected =
+      QStringLiteral("ヘルプ ファイル \"%1/share/chrome_test/help/index.html\" が見つかりません。")
+          .arg(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")));
   EXPECT_EQ(strText, strExpected);
   EXPECT_TRUE(m_dlg.IsWindowVisible());
   EXPECT_TRUE(m_dlg.IsWindowEnabled());

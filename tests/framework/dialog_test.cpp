@@ -536,9 +536,11 @@ TEST(ApplicationTest, NamesTheProgramAndItsHelpFile) {
   ASSERT_NE(pApp, nullptr);
   EXPECT_STREQ(pApp->m_pszAppName, "Vemo");
   EXPECT_EQ(Utf8(QApplication::applicationName()), "Vemo");
-  const std::string strProgram =
-      QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
-  EXPECT_EQ(pApp->m_strHelpFilePath.GetString(), strProgram + ".hlp");
+  // The help page lies under share/ beside the program's folder, as bin/ and share/ are installed.
+  const QFileInfo program(QStringLiteral("/proc/self/exe"));
+  const QString strFolder = QFileInfo(program.canonicalFilePath()).absolutePath();
+  EXPECT_EQ(QString::fromUtf8(pApp->m_strHelpFilePath.GetString()),
+            QDir::cleanPath(strFolder + QStringLiteral("/../share/dialog_test/help/index.html")));
   // The toolkit's own dialogs speak Japanese whatever the locale.
   EXPECT_NE(Utf8(QCoreApplication::translate("QFileDialog", "Look in:")), "Look in:");
 }
