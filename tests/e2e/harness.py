@@ -382,6 +382,17 @@ class Display:
         left, right, top, bottom = (self.numbers(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0])[:4]
         return (x - left, y - top, width + left + right, height + top + bottom)
 
+    def close_window(self, window):
+        """Asks the window manager to close the window, as its close box does."""
+        subprocess.run(["wmctrl", "-i", "-c", str(window)], check=True, env=self.env,
+                       timeout=DEFAULT_TIMEOUT)
+
+    def override_redirect(self, window):
+        """Whether the window is one the window manager leaves alone, as a popup menu is."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                             env=self.env, timeout=DEFAULT_TIMEOUT).stdout
+        return re.search(r"Override Redirect State:\s*yes", out) is not None
+
     def pixels(self, window):
         """The window's pixels as raw RGB bytes, to compare two looks of it."""
         return subprocess.run(["import", "-display", self.display, "-window", str(window), "-depth",
@@ -474,6 +485,10 @@ class App:
         wait_for("the window to become active",
                  lambda: self.display.numbers("root", "_NET_ACTIVE_WINDOW")[:1] == [window] and
                  self.x_focus() == window)
+
+    def x_popups(self):
+        """The program's popup menus on the screen, by X window id."""
+        return [window for window in self.x_windows() if self.display.override_redirect(window)]
 
     def x_focus(self):
         """The X window that has the keyboard: where a key sent now goes."""
@@ -587,6 +602,30 @@ class App:
             if char != "\0":
                 self.xdotool("type", "--", char)
                 time.sleep(0.15)
+
+
+class RecordingHandler:
+    """An xdg-open of our own in place of the desktop's, first on the program's PATH: it records
+    every page it is handed, one line a call, and shows nothing."""
+
+    def __init__(self, display):
+        folder = tempfile.mkdtemp(prefix="handler-", dir=display.scratch)
+        self.log = os.path.join(folder, "opened")
+        script = os.path.join(folder, "xdg-open")
+        with open(script, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.log}"\n')
+        os.chmod(script, 0o755)
+        self.env = {"PATH": folder + os.pathsep + display.env.get("PATH", "/usr/bin:/bin")}
+
+    def opened(self):
+        """The local paths it was handed so far, in order."""
+        import urllib.parse
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as f:
+            urls = f.read().splitlines()
+        return [urllib.parse.unquote(urllib.parse.urlparse(url).path) if url.startswith("file:")
+                else url for url in urls]
 
 
 class EventLog:
@@ -710,9 +749,10 @@ def check_equal(actual, expected, what):
 
 
 def main(test):
-    """Runs test(exe) with the executable from the command line; prints the failure and exits 1."""
-    if len(sys.argv) != 2:
-        print(f"usage: {sys.argv[0]} PATH-TO-VEMO", file=sys.stderr)
+    """Runs test(exe, *more) with the executable and any further arguments from the command line;
+    prints the failure and exits 1."""
+    if len(sys.argv) < 2:
+        print(f"usage: {sys.argv[0]} PATH-TO-VEMO [MORE...]", file=sys.stderr)
         sys.exit(2)
     exe = os.path.abspath(sys.argv[1])
     started = time.monotonic()
@@ -722,7 +762,7 @@ def main(test):
     # A test runner that gives up sends SIGTERM: unwind, so everything started is stopped.
     signal.signal(signal.SIGTERM, interrupted)
     try:
-        test(exe)
+        test(exe, *sys.argv[2:])
     except Exception:
         traceback.print_exc()
         sys.exit(1)
