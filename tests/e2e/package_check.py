@@ -48,7 +48,8 @@ def test(build):
         contents = run("dpkg-deb", "-c", deb)
         for path in ("./usr/bin/vemo", f"./usr/share/applications/{APP_ID}.desktop",
                      f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
-                     "./usr/share/icons/hicolor/128x128/apps/vemo.png"):
+                     "./usr/share/icons/hicolor/128x128/apps/vemo.png",
+                     "./usr/share/vemo/help/index.html", "./usr/share/vemo/help/index.en.html"):
             h.check(re.search(rf"\s{re.escape(path)}$", contents, re.M),
                     f"the package holds {path}")
 
@@ -66,9 +67,18 @@ def test(build):
         h.check(re.search(r"^Exec=vemo$", entry, re.M), "the desktop entry starts vemo with no file")
         h.check(f"X-Vemo-Version={version}\n" in entry, "the desktop entry carries the version")
 
+        recommends = run("dpkg-deb", "-f", deb, "Recommends")
+        h.check("xdg-utils" in recommends, f"the package recommends xdg-utils for its help: {recommends}")
+
         with h.Display() as display:
-            with h.Vemo(display, os.path.join(root, "usr/bin/vemo")) as app:
+            handler = h.RecordingHandler(display)
+            with h.Vemo(display, os.path.join(root, "usr/bin/vemo"), env=handler.env) as app:
                 h.check(app.no_file_state(), "the unpacked program starts empty")
+                # The help button finds the page the package put beside the program.
+                app.click(h.require(app.window, "push button", "ﾍﾙﾌﾟ"))
+                h.wait_for("the help page handed over", handler.opened)
+                h.check_equal(handler.opened(), [os.path.join(root, "usr/share/vemo/help/index.html")],
+                              "what the help button handed over")
                 app.key("Escape")
                 h.check_equal(app.wait_exit(), 0, "the exit status after Escape")
 
