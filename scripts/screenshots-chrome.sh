@@ -1,37 +1,34 @@
 #!/usr/bin/env bash
-# Screenshots of the window chrome under a virtual display: the system menu open over the main
-# window, and the About box over it.
+# Screenshots of the window chrome under metacity on a virtual display: the system menu open over
+# the main window (from the Menu key, as metacity keeps Alt+Space), and the About box over it.
 #   scripts/screenshots-chrome.sh PATH-TO-VEMO [OUTPUT-DIR]   (output defaults to docs/screenshots)
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:?usage: screenshots-chrome.sh PATH-TO-VEMO [OUTPUT-DIR]}")
-out=$(realpath -m "${2:-$(dirname "$0")/../docs/screenshots}")
-
-if [ -z "${VEMO_SHOTS_INSIDE:-}" ]; then
-  runtime=$(mktemp -d)
-  trap 'rm -rf "$runtime"' EXIT
-  XDG_RUNTIME_DIR=$runtime VEMO_SHOTS_INSIDE=1 \
-    xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- "$0" "$exe" "$out"
-  exit
-fi
-
+out=$(realpath -m "${2:-$root/docs/screenshots}")
 mkdir -p "$out"
-"$exe" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-win=$(xdotool search --sync --onlyvisible --name '^Vemo$' | head -n 1)
-sleep 1
-xdotool windowfocus --sync "$win"
+/usr/bin/python3 - "$root/tests/e2e" "$exe" "$out" <<'PY'
+import os
+import sys
 
-# Shoots the screen, cut down to what the program shows.
-shoot() {
-  sleep 1
-  import -window root -trim +repage "$out/$1"
-  echo "screenshots-chrome: $out/$1"
-}
+sys.path.insert(0, sys.argv[1])
+import harness as h
 
-xdotool key --window "$win" alt+space
-shoot system-menu.png
-xdotool key a  # the About entry's mnemonic
-shoot about.png
-xdotool key Escape
+exe, out = sys.argv[2], sys.argv[3]
+with h.Display(wm="metacity") as display:
+    with h.Vemo(display, exe) as app:
+        frame = display.frame(app.main_x_window)
+        app.key("Menu")
+        h.wait_for("the system menu", app.x_popups)
+        display.shoot(frame, os.path.join(out, "system-menu.png"))
+        app.key("a")  # the About entry's mnemonic
+        app.wait_other_window("the About box")
+        display.shoot(frame, os.path.join(out, "about.png"))
+        app.key("Escape")
+        app.wait_only_main_window()
+        app.key("Escape")
+        app.wait_exit()
+for name in ("system-menu.png", "about.png"):
+    print(f"screenshots-chrome: {os.path.join(out, name)}")
+PY

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Refreshes the README's screenshots under a virtual display: the main window with a file listed,
-# then (through scripts/screenshots-chrome.sh) the system menu and the About box.
+# Refreshes the README's screenshots under metacity on a virtual display, so the window shows with
+# its frame and title as on a desktop: the main window with a file listed, then (through
+# scripts/screenshots-chrome.sh) the system menu and the About box.
 #   scripts/screenshots.sh [PATH-TO-VEMO] [OUTPUT-DIR]
 # The program defaults to build/app/vemo, the output to docs/screenshots.
 set -euo pipefail
@@ -10,18 +11,17 @@ out=$(realpath -m "${2:-$root/docs/screenshots}")
 [ -x "$exe" ] || { echo "screenshots: no program at $exe: run make build first" >&2; exit 1; }
 mkdir -p "$out"
 
-# The e2e harness brings up its own display and buses, chooses a file as a user would, and cuts
-# the window out of the screen.
-/usr/bin/python3 - "$root/tests/e2e" "$exe" "$out/main-window.png" <<'EOF'
+# The e2e harness brings up its own display, window manager and buses, chooses a file as a user
+# would, and cuts the framed window out of the screen.
+/usr/bin/python3 - "$root/tests/e2e" "$exe" "$out/main-window.png" <<'PY'
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, sys.argv[1])
 import harness as h
 
 exe, png = sys.argv[2], sys.argv[3]
-with h.Display() as display:
+with h.Display(wm="metacity") as display:
     sample = os.path.join(display.work, "サンプル.txt")
     with open(sample, "wb") as f:
         text = "Vemo は、ファイルのバイトを16進ダンプで表示します。\n" \
@@ -33,14 +33,10 @@ with h.Display() as display:
         app.wait_readout("0")
         app.key("Right", "Right", "Right", "Down", "Down")
         app.wait_readout("32")
-        import pyatspi
-        box = app.window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["import", "-display", display.display, "-window", "root", "-crop",
-                        f"{box.width}x{box.height}+{box.x}+{box.y}", "+repage", png],
-                       check=True, env=display.env, timeout=30)
+        display.shoot(display.frame(app.main_x_window), png)
         app.key("Escape")
         app.wait_exit()
 print(f"screenshots: {png}")
-EOF
+PY
 
 bash "$root/scripts/screenshots-chrome.sh" "$exe" "$out"

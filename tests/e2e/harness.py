@@ -393,6 +393,17 @@ class Display:
                              env=self.env, timeout=DEFAULT_TIMEOUT).stdout
         return re.search(r"Override Redirect State:\s*yes", out) is not None
 
+    def shoot(self, box, png):
+        """Saves what the screen shows in box (x, y, width, height) as png, once what was drawn
+        last has settled and with the pointer out of the way."""
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, env=self.env,
+                       timeout=DEFAULT_TIMEOUT)
+        time.sleep(0.5)
+        x, y, width, height = box
+        subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
+                        f"{width}x{height}+{x}+{y}", "+repage", png], check=True, env=self.env,
+                       timeout=DEFAULT_TIMEOUT)
+
     def pixels(self, window):
         """The window's pixels as raw RGB bytes, to compare two looks of it."""
         return subprocess.run(["import", "-display", self.display, "-window", str(window), "-depth",
