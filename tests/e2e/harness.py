@@ -559,13 +559,11 @@ class App:
         return wait_for(what, probe, timeout)
 
     def wait_only_main_window(self, timeout=DEFAULT_TIMEOUT):
-        """Waits until a dialog has gone. Under a window manager also until the main window takes
-        input again, one of its controls with the focus back: a click sent before that can be
-        lost. A bare display gives no window the focus back."""
+        """Waits until a dialog has gone. Under a window manager also until the main window has
+        the keyboard back: a key sent before that goes elsewhere."""
         wait_for("the main window alone", lambda: self.other_window() is None and
-                 self.find_window(self.title) and (not self.display.wm or (
-                     find_focused(self.window) and self.x_focus() == self.main_x_window)),
-                 timeout)
+                 self.find_window(self.title) and
+                 (not self.display.wm or self.x_focus() == self.main_x_window), timeout)
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
