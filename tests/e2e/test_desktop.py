@@ -117,15 +117,18 @@ def test(exe):
             ok_click = lambda about: app.click(h.require(about, "push button", "OK"))  # noqa: E731
             for keys, control, close, how in (
                     (("Menu", "a"), app.select_button, ok_click, "the Menu key on a button"),
-                    (("shift+F10", "Down", "Down", "Return"), app.address,
-                     lambda about: app.key("Return"), "Shift+F10 in an edit box"),
-                    (("Menu", "a"), app.list, lambda about: app.key("Escape"), "the Menu key in the list")):
+                    # The window system follows the Menu key with a request for the edit box's
+                    # own menu, which must not open when the About box has closed ours.
+                    (("Menu", "Down", "Down", "Return"), app.address,
+                     lambda about: app.key("Return"), "the Menu key in an edit box"),
+                    (("shift+F10", "a"), app.list, lambda about: app.key("Escape"), "Shift+F10 in the list")):
                 about = open_about(app, keys, control, how)
                 check_about(app, about)
                 close(about)
                 app.wait_only_main_window()
                 h.wait_for(f"the focus back on {h.describe(control)} after {how}",
                            lambda: h.focused(control), 5.0)
+                h.check(not app.x_popups(), f"a menu opened after the About box of {how} closed")
 
             # The file dialog: transient for the main window, centred on it, on the screen, and the
             # main window's help button does nothing while it is up.
