@@ -708,6 +708,17 @@ def describe(accessible):
     return f"{accessible.getRoleName()} {accessible.name!r}"
 
 
+def all_nodes(root, max_depth=8):
+    """root and everything below it, breadth first, down to max_depth levels; not the items of a
+    list or table, which may be thousands (a file dialog's folder)."""
+    todo = [(root, 0)]
+    while todo:
+        node, depth = todo.pop(0)
+        yield node
+        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
+            todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
+
+
 def find(root, role=None, name=None, max_depth=6, description=None):
     """The first descendant with that role name (as AT-SPI spells it), accessible name and
     description. Lists are not entered: their items are read by index, as reading thousands is

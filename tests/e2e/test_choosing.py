@@ -65,7 +65,7 @@ def test(exe):
             app.type_into(h.wait_for("the focus", lambda: h.find_focused(dialog), 5.0), fifo)
             app.key("Return")
             message = app.wait_other_window("the error message")
-            texts = [h.text_of(node) for node in all_nodes(message)]
+            texts = [h.text_of(node) for node in h.all_nodes(message)]
             h.check(any(fifo in text for text in texts), f"the message names the pipe: {texts!r}")
             app.key("Return")
             app.wait_only_main_window()
@@ -77,15 +77,6 @@ def test(exe):
         h.check_equal(display.written_to_home(), [], "what the program wrote to HOME")
         h.check_equal(sorted(os.listdir(display.work)), sorted(
             ["日本語.txt", "not yet there.bin", "pipe"]), "the files in the working folder")
-
-
-def all_nodes(root, max_depth=5):
-    todo = [(root, 0)]
-    while todo:
-        node, depth = todo.pop(0)
-        yield node
-        if depth < max_depth:
-            todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
 
 
 if __name__ == "__main__":

@@ -26,7 +26,7 @@ def press_help(app):
 
 def check_message(app, expected):
     message = app.wait_other_window("the help's message")
-    texts = [h.text_of(node) for node in all_nodes(message)]
+    texts = [h.text_of(node) for node in h.all_nodes(message)]
     h.check(expected in texts, f"the message {expected!r} among {texts!r}")
     app.key("Return")
     app.wait_only_main_window()
@@ -85,15 +85,6 @@ def test(exe, build=None):
             check_message(app, f'ヘルプ ファイル "{installed_page}" が見つかりません。')
             app.key("Escape")
             h.check_equal(app.wait_exit(), 0, "the exit status after Escape")
-
-
-def all_nodes(root, max_depth=5):
-    todo = [(root, 0)]
-    while todo:
-        node, depth = todo.pop(0)
-        yield node
-        if depth < max_depth:
-            todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
 
 
 if __name__ == "__main__":

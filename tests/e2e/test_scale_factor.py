@@ -26,7 +26,7 @@ def test(exe):
                 h.check(inside(frame, area), f"the file dialog's frame {frame} lies inside {area}")
             h.check(inside(h.extents(dialog, app.scale), area),
                     f"the file dialog {h.extents(dialog, app.scale)} lies inside {area}")
-            buttons = [node for node in all_nodes(dialog) if node.getRoleName() == "push button"
+            buttons = [node for node in h.all_nodes(dialog) if node.getRoleName() == "push button"
                        and node.name.startswith(("開く", "キャンセル"))]
             h.check_equal(len(buttons), 2, "the file dialog's open and cancel buttons")
             for button in buttons:
@@ -36,15 +36,6 @@ def test(exe):
             app.wait_only_main_window()
             app.key("Escape")
             h.check_equal(app.wait_exit(), 0, "the exit status after Escape")
-
-
-def all_nodes(root, max_depth=8):
-    todo = [(root, 0)]
-    while todo:
-        node, depth = todo.pop(0)
-        yield node
-        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
-            todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
 
 
 if __name__ == "__main__":

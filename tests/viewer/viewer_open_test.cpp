@@ -194,6 +194,20 @@ protected:
     EXPECT_EQ(m_dlg.m_bLoadDone, 1);
     EXPECT_FALSE(m_dlg.m_file.IsOpen());
   }
+  // One report naming the path and the reason, the window empty, and nothing left to retry or page.
+  void ExpectReportedOnceAndNoFile(const std::string& path, const char* pszReason) {
+    const QStringList texts = m_boxes.Take();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.front().contains(QString::fromStdString(path))) << texts.front().toStdString();
+    EXPECT_TRUE(texts.front().contains(QString::fromUtf8(pszReason))) << texts.front().toStdString();
+    ExpectNoFile();
+
+    Tick();
+    Click(IDC_NEXT);
+    Click(IDC_PREV);
+    EXPECT_EQ(m_boxes.Take(), QStringList{});
+    ExpectNoFile();
+  }
 
   MessageBoxes m_boxes;
   TempDir m_dir;
@@ -532,19 +546,7 @@ TEST_P(ViewerRefuses, ReportsOnceAndReturnsToTheNoFileState) {
   Tick();
   m_boxes.OnShow(nullptr);
   EXPECT_EQ(nShown, 1);
-
-  const QStringList texts = m_boxes.Take();
-  ASSERT_EQ(texts.size(), 1);
-  EXPECT_TRUE(texts.front().contains(QString::fromStdString(path))) << texts.front().toStdString();
-  EXPECT_TRUE(texts.front().contains(QString::fromUtf8(c.reason))) << texts.front().toStdString();
-  ExpectNoFile();
-
-  // Not retried; paging finds nothing to page.
-  Tick();
-  Click(IDC_NEXT);
-  Click(IDC_PREV);
-  EXPECT_EQ(m_boxes.Take(), QStringList{});
-  ExpectNoFile();
+  ExpectReportedOnceAndNoFile(path, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ViewerRefuses, ::testing::ValuesIn(kRefused),
@@ -591,19 +593,7 @@ TEST_F(ViewerOpen, AFailureAfterTheOpenClosesTheFileAndShowsNoFile) {
     } else {
       Click(c.nButton);
     }
-
-    const QStringList texts = m_boxes.Take();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts.front().contains(QString::fromStdString(path))) << texts.front().toStdString();
-    EXPECT_TRUE(texts.front().contains(QString::fromUtf8(c.reason))) << texts.front().toStdString();
-    ExpectNoFile();
-
-    // Nothing is left to page through or to open again.
-    Tick();
-    Click(IDC_NEXT);
-    Click(IDC_PREV);
-    EXPECT_EQ(m_boxes.Take(), QStringList{});
-    ExpectNoFile();
+    ExpectReportedOnceAndNoFile(path, c.reason);
   }
 }
 
