@@ -1,28 +1,26 @@
-// Drives the main window for a peak-memory measure (run it under /usr/bin/time -v):
+// Drives the main window for a peak-memory measure (run it under /usr/bin/time -v), taking the file
+// as a user does: "ﾌｧｲﾙを選択" clicked, the name typed into the file dialog, the tick that opens it.
 //
 //   memory_driver small   views a 5000-byte file
-//   memory_driver huge    views a sparse 5 GiB file and pages through 200 pages near its end
+//   memory_driver huge    views a sparse 5 GiB file and pages with "＞" through 200 pages near its end
 //
-// The file is made in a fresh temporary directory and removed afterwards. Exits non-zero when the
-// window does not show what it should.
+// The file is made in a fresh temporary directory, which is the dialog's directory, and removed
+// afterwards. Exits non-zero when the window does not show what it should.
+
+#include "file_choice.h"
 
 #include "framework/WinApp.h"
 #include "viewer/DumpDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -31,8 +29,6 @@ constexpr int kPages = 200;
 
 class DriverDlg : public CDumpDlg {
 public:
-  using CDumpDlg::OnNextPage;
-
   // Lets the window draw what the last handler changed, the bar's last position included.
   void Settle() {
     auto* pBar = qobject_cast<QProgressBar*>(m_progress.GetSafeHwnd());
@@ -42,50 +38,60 @@ public:
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     } while (pBar != nullptr && pBar->value() != m_progress.GetPos() && waited.elapsed() < 2000);
   }
+
+  // Clicks a button of the window as the mouse does.
+  bool Click(int nID) {
+    CWnd* pItem = GetDlgItem(nID);
+    auto* pButton = qobject_cast<QAbstractButton*>(pItem != nullptr ? pItem->GetSafeHwnd() : nullptr);
+    if (pButton == nullptr) {
+      return false;
+    }
+    pButton->click();
+    return true;
+  }
+
+  // Waits (bounded) for the window's own timer to take up the chosen file.
+  bool WaitForOpen() {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_bLoadDone == 0 && waited.elapsed() < 2000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    Settle();
+    return m_bLoadDone != 0 && m_file.IsOpen();
+  }
 };
 
-bool MakeFile(const std::string& path, LONGLONG nLength) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) {
-    return false;
-  }
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::min<LONGLONG>(nLength, DUMP_PAGE_SIZE)));
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<unsigned char>(i);
-  }
-  bool ok = ::ftruncate(fd, nLength) == 0;
-  ok = ok && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-  return ::close(fd) == 0 && ok;
-}
-
-int Drive(const std::string& path, bool bHuge) {
+int Drive(bool bHuge) {
   DriverDlg dlg;
   if (!dlg.Create(IDD_DUMP_DIALOG)) {
     std::fprintf(stderr, "memory_driver: cannot create the main window\n");
     return 1;
   }
-  dlg.KillTimer(DUMP_TIMER_ID);
+  AfxGetApp()->m_pMainWnd = &dlg;
   dlg.Settle();
 
-  // The choice, then the tick that takes it up.
-  dlg.m_strPath = path.c_str();
-  dlg.m_bLoadDone = 0;
-  dlg.SendMessage(WM_TIMER, DUMP_TIMER_ID, 0);
-  dlg.Settle();
-  bool ok = dlg.m_listDump.GetCount() == DUMP_PAGE_SIZE;
+  bool ok = false;
+  {
+    const FileDialogAnswer answer(QStringLiteral("file"), kFileDialogLookMs);
+    ok = dlg.Click(IDC_SELECT_FILE) && answer.Answered();
+  }
+  ok = ok && dlg.WaitForOpen() && dlg.m_listDump.GetCount() == DUMP_PAGE_SIZE;
 
-  if (bHuge) {
+  if (ok && bHuge) {
     const LONGLONG nLastFull = (kHugeLength / DUMP_PAGE_SIZE - 1) * DUMP_PAGE_SIZE;
+    // Near the end at once: a user gets there by the same page turns, a million of them.
     dlg.m_nPageStart = nLastFull - LONGLONG{kPages} * DUMP_PAGE_SIZE;
     dlg.LoadPage();
     dlg.Settle();
-    for (int i = 0; i < kPages; ++i) {
-      dlg.OnNextPage();
+    for (int i = 0; i < kPages && ok; ++i) {
+      ok = dlg.Click(IDC_NEXT);
       dlg.Settle();
     }
     ok = ok && dlg.m_nPageStart == nLastFull && dlg.m_listDump.GetCount() == DUMP_PAGE_SIZE;
   }
   dlg.m_file.Close();
+  AfxGetApp()->m_pMainWnd = nullptr;
   dlg.DestroyWindow();
   if (!ok) {
     std::fprintf(stderr, "memory_driver: the window does not show the expected page\n");
@@ -103,22 +109,20 @@ int main(int argc, char** argv) {
   }
   const bool bHuge = std::strcmp(argv[1], "huge") == 0;
 
-  std::string dir = (std::filesystem::temp_directory_path() / "vemo-memory-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) {
-    std::perror("memory_driver: mkdtemp");
+  const ScratchDir dir;
+  if (!dir.IsValid() || !MakeSampleFile(dir / "file", bHuge ? kHugeLength : DUMP_PAGE_SIZE)) {
+    std::fprintf(stderr, "memory_driver: cannot make the file\n");
     return 2;
   }
-  const std::string path = dir + "/file";
+  int nArgs = 1;
+  AfxWinInit(nArgs, argv);
+  // The file dialog opens in the current directory.
   int result = 2;
-  if (MakeFile(path, bHuge ? kHugeLength : DUMP_PAGE_SIZE)) {
-    int nArgs = 1;
-    AfxWinInit(nArgs, argv);
-    result = Drive(path, bHuge);
-    AfxWinTerm();
+  if (QDir::setCurrent(QString::fromStdString(dir.Path()))) {
+    result = Drive(bHuge);
   } else {
-    std::fprintf(stderr, "memory_driver: cannot make the file\n");
+    std::fprintf(stderr, "memory_driver: cannot enter the file's directory\n");
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
+  AfxWinTerm();
   return result;
 }

@@ -68,7 +68,7 @@ def paints(result, prefix):
     """The widgets painted per iteration inside the timed work, as "list 1, bar 1"."""
     found = [f"{k[len(prefix):-len('_paints')]} {result[k]:.3g}" for k in sorted(result)
              if k.startswith(prefix) and k.endswith("_paints")
-             and (prefix or not k.startswith(("start_", "end_")))]
+             and (prefix or not k.startswith(("start_", "end_", "competent_", "literal_")))]
     return ", ".join(found) or "-"
 
 
@@ -85,33 +85,39 @@ def main():
         return results[name]["median_ms"]
 
     rows = []
-    load_x, ref_x = med(xcb, "PageLoad"), med(xcb, "ReferenceFill")
-    rows.append(("Page load, window shown (Xvfb)", f"{load_x:.2f} ms",
-                 f"fill {ref_x:.1f} ms: {ref_x / load_x:.1f}x faster", "<= 16 ms, >= 4x",
-                 verdict(load_x <= 16 and ref_x / load_x >= 4)))
-    load_o, ref_o = med(off, "PageLoad"), med(off, "ReferenceFill")
-    rows.append(("Page load, offscreen", f"{load_o:.2f} ms",
-                 f"fill {ref_o:.1f} ms: {ref_o / load_o:.1f}x faster", "", ""))
+    for label, results, targets in (("window shown (Xvfb)", xcb, True), ("offscreen", off, False)):
+        load = results["PageLoad"]
+        ours, competent, literal = load["median_ms"], load["competent_ratio"], load["literal_ratio"]
+        rows.append((f"Page load, {label}", f"{ours:.2f} ms",
+                     f"competent {load['competent_median_ms']:.1f} ms: {competent:.1f}x faster",
+                     "<= 16 ms, >= 3x" if targets else "",
+                     verdict(ours <= 16 and competent >= 3) if targets else ""))
+        rows.append((f"Page load against the literal port, {label}", "",
+                     f"literal {load['literal_median_ms']:.1f} ms: {literal:.1f}x faster", "", ""))
     rows.append(("Formatting 5000 items (floor)", f"{med(xcb, 'FormatItems'):.3f} ms", "", "", ""))
     readout = med(xcb, "Readout")
     rows.append(("Readout (Xvfb)", f"{readout:.3f} ms", "", "<= 1 ms", verdict(readout <= 1)))
     turn_start, turn_end = xcb["PageTurn"]["start_median_ms"], xcb["PageTurn"]["end_median_ms"]
-    rows.append(("Page turn at start of 5 GiB (Xvfb)", f"{turn_start:.2f} ms", "", "", ""))
+    rows.append(("Page turn (click on \"＞\") at start of 5 GiB (Xvfb)", f"{turn_start:.2f} ms", "", "", ""))
     rows.append(("Page turn near end of 5 GiB (Xvfb)", f"{turn_end:.2f} ms",
                  f"{turn_end / turn_start:.2f}x the one at start, taking turns", "within 10%",
                  verdict(abs(turn_end / turn_start - 1) <= 0.10)))
-    rows.append(("Open to page 0 read out (Xvfb)", f"{med(xcb, 'Open'):.2f} ms", "", "", ""))
+    rows.append(("Open, tick after the file dialog to page 0 read out (Xvfb)", f"{med(xcb, 'Open'):.2f} ms",
+                 "", "", ""))
     start_v, starts_v = start_ms(run_dir, "vemo")
     start_m, starts_m = start_ms(run_dir, "minimal")
     rows.append((f"Start to window shown ({len(starts_v)} runs)", f"{start_v:.0f} ms",
-                 f"minimal dialog {start_m:.0f} ms: {start_v / start_m:.2f}x", "<= 1.5x",
-                 verdict(start_v <= 1.5 * start_m)))
+                 f"minimal dialog {start_m:.0f} ms: {start_v / start_m:.2f}x", "<= 1.10x",
+                 verdict(start_v <= 1.10 * start_m)))
     small, _ = max_rss_mib(run_dir, "memory-small")
     huge, _ = max_rss_mib(run_dir, "memory-huge")
-    rows.append(("Peak RSS, 5000-byte file", f"{small:.1f} MiB", "", "<= 40 MiB", verdict(small <= 40)))
-    rows.append(("Peak RSS, 200 pages near end of 5 GiB", f"{huge:.1f} MiB",
-                 f"{huge - small:+.2f} MiB vs 5000 bytes", "<= 40 MiB, within 1 MiB",
-                 verdict(huge <= 40 and abs(huge - small) <= 1)))
+    floor, _ = max_rss_mib(run_dir, "memory-floor")
+    rows.append(("Peak RSS, 5000-byte file through the file dialog", f"{small:.1f} MiB",
+                 f"floor {floor:.1f} MiB: {small / floor:.2f}x", "<= 1.10x floor",
+                 verdict(small <= 1.10 * floor)))
+    rows.append(("Peak RSS, then 200 pages near end of 5 GiB", f"{huge:.1f} MiB",
+                 f"floor {floor:.1f} MiB: {huge / floor:.2f}x; {huge - small:+.2f} MiB vs 5000 bytes",
+                 "<= 1.10x floor, within 1 MiB", verdict(huge <= 1.10 * floor and abs(huge - small) <= 1)))
     vemo_rss, _ = max_rss_mib(run_dir, "time-vemo")
     minimal_rss, _ = max_rss_mib(run_dir, "time-minimal")
     rows.append(("Peak RSS at start (no file)", f"{vemo_rss:.1f} MiB",
@@ -132,13 +138,25 @@ def main():
     print("| Benchmark | Xvfb median | Xvfb max | offscreen median | offscreen max | iterations | "
           "paints in the timed work, Xvfb |")
     print("|---|---|---|---|---|---|---|")
+    series = {"PageTurn": ("start_", "end_"), "PageLoad": ("", "competent_", "literal_")}
     for name, b in xcb.items():
         o = off[name]
-        for prefix in ("start_", "end_") if name == "PageTurn" else ("",):
+        for prefix in series.get(name, ("",)):
             label = f"{name} ({prefix[:-1]})" if prefix else name
             print(f"| {label} | {b[prefix + 'median_ms']:.3f} | {b[prefix + 'max_ms']:.3f} | "
                   f"{o[prefix + 'median_ms']:.3f} | {o[prefix + 'max_ms']:.3f} | "
                   f"{b['iterations']} / {o['iterations']} | {paints(b, prefix)} |")
+    print()
+    for label, results in (("Xvfb", xcb), ("offscreen", off)):
+        load = results["PageLoad"]
+        print(f"Page load, each round's reference time over ours, {label}: "
+              + "; ".join(f"{ref} {load[ref + '_ratio_min']:.1f} to {load[ref + '_ratio_max']:.1f}, "
+                          f"median {load[ref + '_ratio']:.1f}" for ref in ("competent", "literal"))
+              + f" ({load['iterations']} rounds)")
+    print()
+    print("Peak RSS, every run (MiB): 5000 bytes " + " ".join(f"{v:.1f}" for v in max_rss_mib(run_dir, "memory-small")[1])
+          + "; 5 GiB " + " ".join(f"{v:.1f}" for v in max_rss_mib(run_dir, "memory-huge")[1])
+          + "; floor " + " ".join(f"{v:.1f}" for v in max_rss_mib(run_dir, "memory-floor")[1]))
     print()
     print("Start to window, every run (ms): vemo " + " ".join(f"{v:.0f}" for v in starts_v)
           + "; minimal " + " ".join(f"{v:.0f}" for v in starts_m))

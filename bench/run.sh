@@ -19,15 +19,16 @@ build="$(cd "${1:-build}" && pwd)"
 bench_bin="$build/bench"
 vemo_bin="$build/app/vemo"
 
-for binary in "$bench_bin/viewer_bench" "$bench_bin/memory_driver"; do
+for binary in "$bench_bin/viewer_bench" "$bench_bin/memory_driver" "$bench_bin/minimal_dialog"; do
   [ -x "$binary" ] || { echo "run.sh: $binary is not built" >&2; exit 2; }
 done
 
 if [ "$mode" = smoke ]; then
   export QT_QPA_PLATFORM=offscreen
-  "$bench_bin/viewer_bench" --benchmark_min_time=0.001
+  BENCH_LOAD_ROUNDS=1 BENCH_OPEN_ROUNDS=1 "$bench_bin/viewer_bench" --benchmark_min_time=0.001
   "$bench_bin/memory_driver" small
   "$bench_bin/memory_driver" huge
+  "$bench_bin/minimal_dialog" --choose
   echo "run.sh: every benchmark ran"
   exit 0
 fi
@@ -36,7 +37,7 @@ if [ "$mode" = inner ]; then
   # Inside the session bus, with DISPLAY and RUN_DIR set by the outer run.
   min_time="${BENCH_MIN_TIME:-1}"
   starts="${BENCH_STARTS:-15}"
-  memory_runs="${BENCH_MEMORY_RUNS:-3}"
+  memory_runs="${BENCH_MEMORY_RUNS:-5}"
 
   for platform in xcb offscreen; do
     echo "run.sh: in-process benchmarks on $platform" >&2
@@ -52,12 +53,14 @@ if [ "$mode" = inner ]; then
       "$bench_bin/minimal_dialog" >>"$RUN_DIR/start-minimal.txt"
   done
 
-  echo "run.sh: peak memory, $memory_runs times each" >&2
+  echo "run.sh: peak memory through the file dialog, $memory_runs times each, in turns" >&2
   for ((i = 0; i < memory_runs; i++)); do
     for size in small huge; do
       QT_QPA_PLATFORM=xcb /usr/bin/time -v -o "$RUN_DIR/memory-$size-$i.txt" \
         "$bench_bin/memory_driver" "$size"
     done
+    QT_QPA_PLATFORM=xcb /usr/bin/time -v -o "$RUN_DIR/memory-floor-$i.txt" \
+      "$bench_bin/minimal_dialog" --choose
   done
   exit 0
 fi

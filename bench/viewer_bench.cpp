@@ -1,6 +1,8 @@
-// The viewer's page load, readout, page turn and open on the real window of template 102, each beside
-// its reference in the same run: the straightforward fill of a QListWidget and a QProgressBar, and
-// formatting the items alone as the floor.
+// The viewer's page load, readout, page turn and open on the real window of template 102, on the
+// path a user takes: the page load beside two references that take turns with it in each round (the
+// fill a literal port of the window would do, and the one a competent Qt programmer would write),
+// the page turn from a click on "＞", the open from the tick after the file was chosen in the file
+// dialog; and formatting the items alone as the floor.
 //
 // Every figure is the handler plus one pass of the event loop, which lays out and paints what the
 // handler changed. Between iterations the window is left to settle (untimed), so each one starts from
@@ -8,31 +10,34 @@
 // next frame, after the timed work. Besides the mean, each benchmark reports the median and the slowest
 // iteration (median_ms, max_ms).
 
+#include "file_choice.h"
+
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
 #include "viewer/DumpDlg.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,6 +56,24 @@ constexpr LONGLONG kHugeNearEnd = kHugeLastFull - DUMP_PAGE_SIZE;
 void Drain() {
   QApplication::sendPostedEvents();
   QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// A load follows a click, long after anything last drew: wait out more than a frame for the same.
+void Idle() {
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < 25) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  Drain();
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // Counts the paints of the widgets it watches while it is on, to show that a measure includes the
@@ -75,8 +98,8 @@ public:
 };
 
 // Collects one time per iteration for the median and the maximum, and counts the paints of the
-// watched widgets during the timed work. Its counters are named with the prefix; a series with a
-// prefix leaves the iteration's time to the caller, who may time more than one series in it.
+// watched widgets during the timed work; its counters are named with the prefix. The iteration's
+// time is the caller's to set, who may time more than one series in it.
 class Samples {
 public:
   explicit Samples(benchmark::State& state, std::string prefix = {})
@@ -91,9 +114,8 @@ public:
     if (m_ms.empty()) {
       return;
     }
-    std::sort(m_ms.begin(), m_ms.end());
-    m_state.counters[m_prefix + "median_ms"] = m_ms[m_ms.size() / 2];
-    m_state.counters[m_prefix + "max_ms"] = m_ms.back();
+    m_state.counters[m_prefix + "median_ms"] = Median(m_ms);
+    m_state.counters[m_prefix + "max_ms"] = *std::max_element(m_ms.begin(), m_ms.end());
   }
 
   void Watch(const std::string& name, QWidget* pWidget) {
@@ -109,9 +131,6 @@ public:
     work();
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     SetCounting(false);
-    if (m_prefix.empty()) {
-      m_state.SetIterationTime(elapsed.count());
-    }
     m_ms.push_back(elapsed.count() * 1e3);
     return elapsed.count();
   }
@@ -141,27 +160,6 @@ bool WaitExposed(QWidget* pWidget) {
   return pWidget->windowHandle() != nullptr && pWidget->windowHandle()->isExposed();
 }
 
-// A directory of its own under the temporary directory, removed with its files.
-class ScratchDir {
-public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vemo-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      m_path = pattern;
-    }
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  [[nodiscard]] std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-  std::filesystem::path m_path;
-};
-
 // Bytes that differ from their neighbours, so every item of a page is drawn with other digits.
 std::vector<std::uint8_t> Pattern(std::size_t n) {
   std::vector<std::uint8_t> bytes(n);
@@ -189,26 +187,28 @@ bool MakeFile(const std::string& path, LONGLONG nLength, const std::vector<LONGL
 // The main window with its protected handlers in reach; ticks are sent by the benchmarks themselves.
 class BenchDlg : public CDumpDlg {
 public:
-  using CDumpDlg::OnNextPage;
   using CDumpDlg::OnSelchangeDump;
-  using CDumpDlg::OnTimer;
 
   BenchDlg() {
     m_bCreated = Create(IDD_DUMP_DIALOG) != FALSE;
     if (m_bCreated) {
       KillTimer(DUMP_TIMER_ID);
       m_bReady = WaitExposed(m_hWnd);
+      // The main window of the program, as the file dialog expects to open over.
+      AfxGetApp()->m_pMainWnd = this;
     }
   }
   BenchDlg(const BenchDlg&) = delete;
   BenchDlg& operator=(const BenchDlg&) = delete;
   ~BenchDlg() override {
     if (m_bCreated) {
+      AfxGetApp()->m_pMainWnd = nullptr;
       DestroyWindow();
     }
   }
 
-  // What the tick after a choice leaves: the file open, its length taken, the page start set.
+  // What the tick after a choice leaves: the file open, its length taken, the columns set, the page
+  // start left to the caller.
   bool Open(const std::string& path) {
     if (m_file.IsOpen()) {
       m_file.Close();
@@ -217,11 +217,23 @@ public:
       return false;
     }
     m_nFileLength = static_cast<LONGLONG>(m_file.GetLength());
+    m_listDump.SetColumnWidth(DUMP_COLUMN_WIDTH);
     m_bLoaded = 1;
     return true;
   }
 
-  // Lets the bar draw the last position it was given (it draws at most once a frame).
+  // Clicks a button of the window as the mouse does.
+  bool Click(int nID) {
+    CWnd* pItem = GetDlgItem(nID);
+    auto* pButton = qobject_cast<QAbstractButton*>(pItem != nullptr ? pItem->GetSafeHwnd() : nullptr);
+    if (pButton == nullptr) {
+      return false;
+    }
+    pButton->click();
+    return true;
+  }
+
+  // Lets the bar draw the last position it was given (it draws at most once a frame), then idles.
   void Settle() {
     auto* pBar = qobject_cast<QProgressBar*>(m_progress.GetSafeHwnd());
     QElapsedTimer waited;
@@ -230,14 +242,7 @@ public:
     while (pBar != nullptr && pBar->value() != m_progress.GetPos() && waited.elapsed() < 2000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    // A load follows a click, long after the bar last drew, so its first position draws at once:
-    // wait out more than a frame for the same here.
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 25) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    Drain();
+    Idle();
   }
 
   [[nodiscard]] QString Address() const {
@@ -266,9 +271,84 @@ bool ShowsFullPage(benchmark::State& state, const BenchDlg& dlg, LONGLONG nPageS
 struct PageFile {
   ScratchDir dir;
   std::string path = dir / "page";
-  bool ok = MakeFile(path, 3 * DUMP_PAGE_SIZE, {0});
+  bool ok = dir.IsValid() && MakeFile(path, 3 * DUMP_PAGE_SIZE, {0});
 };
 
+// A window of the main window's size with a Qt list and bar where the main window has its own, in
+// the same font, beside the main window on the screen: the references fill it.
+class ReferenceWindow {
+public:
+  ReferenceWindow(const BenchDlg& dlg, const QString& strTitle, QPoint origin) {
+    QWidget* pList = dlg.m_listDump.GetSafeHwnd();
+    QWidget* pBar = dlg.m_progress.GetSafeHwnd();
+    m_window.setWindowTitle(strTitle);
+    m_window.setFont(dlg.m_hWnd->font());
+    m_window.resize(dlg.m_hWnd->size());
+    m_window.move(origin);
+    m_pList = new QListWidget(&m_window);
+    m_pList->setFont(pList->font());
+    m_pList->setGeometry(pList->geometry());
+    m_pBar = new QProgressBar(&m_window);
+    m_pBar->setGeometry(pBar->geometry());
+    m_pBar->setRange(0, 100);
+    m_pBar->setTextVisible(false);
+  }
+
+  bool Show() {
+    m_window.show();
+    return WaitExposed(&m_window);
+  }
+
+  QWidget m_window;
+  QListWidget* m_pList;
+  QProgressBar* m_pBar;
+};
+
+// The fill a literal port of the window does: one widget item per byte appended to a plain
+// single-column list (laying the items out in columns only made it slower), the bar set after each.
+void LiteralFill(ReferenceWindow& ref, const std::vector<std::uint8_t>& bytes) {
+  ref.m_pList->clear();
+  ref.m_pBar->setValue(0);
+  const int nCount = static_cast<int>(bytes.size());
+  for (int i = 0; i < nCount; ++i) {
+    ref.m_pList->addItem(QString::asprintf("%02x", bytes[static_cast<std::size_t>(i)]));
+    ref.m_pBar->setValue((i + 1) * 100 / nCount);
+  }
+  ref.m_pList->setCurrentRow(0);
+}
+
+// The list a competent Qt programmer would make of it: columns top to bottom, wrapping, items of one
+// size on the same grid as the main window's, unelided, filled in one call, the bar set once at the
+// end.
+void SetUpCompetent(ReferenceWindow& ref) {
+  QListWidget* pList = ref.m_pList;
+  pList->setViewMode(QListView::ListMode);
+  pList->setFlow(QListView::TopToBottom);
+  pList->setWrapping(true);
+  pList->setResizeMode(QListView::Adjust);
+  pList->setUniformItemSizes(true);
+  pList->setGridSize(QSize(DUMP_COLUMN_WIDTH, pList->fontMetrics().height()));
+  // Two digits fill most of a 20-pixel column: the default would show "…" for most items.
+  pList->setTextElideMode(Qt::ElideNone);
+  pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void CompetentFill(ReferenceWindow& ref, const std::vector<std::uint8_t>& bytes) {
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(bytes.size()));
+  for (const std::uint8_t byte : bytes) {
+    items << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+  }
+  ref.m_pList->clear();
+  ref.m_pList->addItems(items);
+  ref.m_pBar->setValue(100);
+  ref.m_pList->setCurrentRow(0);
+}
+
+// The page load beside both references in turns: each round loads the page in the main window, then
+// fills the competent reference, then the literal one, so that all three see the same machine. The
+// ratios are the medians of each round's ratio.
 void BM_PageLoad(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
@@ -277,74 +357,70 @@ void BM_PageLoad(benchmark::State& state) {
     return;
   }
   dlg.m_nPageStart = 0;
+  // Side by side with the main window, so no window covers another.
+  const QRect frame = dlg.m_hWnd->frameGeometry();
+  ReferenceWindow competent(dlg, QStringLiteral("competent reference"),
+                            QPoint(frame.right() + 1, frame.top()));
+  ReferenceWindow literal(dlg, QStringLiteral("literal reference"), QPoint(frame.left(), frame.bottom() + 1));
+  SetUpCompetent(competent);
+  if (!competent.Show() || !literal.Show()) {
+    state.SkipWithError("a reference window does not come on the screen");
+    return;
+  }
+  const std::vector<std::uint8_t> bytes = Pattern(DUMP_PAGE_SIZE);
+  std::vector<double> competentRatios;
+  std::vector<double> literalRatios;
   {
-    Samples samples(state);
-    samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
-    samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+    Samples ours(state);
+    Samples competentSamples(state, "competent_");
+    Samples literalSamples(state, "literal_");
+    ours.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
+    ours.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+    competentSamples.Watch("list_paints", competent.m_pList);
+    competentSamples.Watch("bar_paints", competent.m_pBar);
+    literalSamples.Watch("list_paints", literal.m_pList);
+    literalSamples.Watch("bar_paints", literal.m_pBar);
     for (auto _ : state) {
-      samples.Time([&] {
+      const double seconds = ours.Time([&] {
         dlg.LoadPage();
         Drain();
       });
       dlg.Settle();
-    }
-  }
-  ShowsFullPage(state, dlg, 0);
-}
-
-// The straightforward fill: one widget item per byte and the bar set after each, in a window of the
-// main window's size with the list and the bar where the main window has them.
-void BM_ReferenceFill(benchmark::State& state) {
-  QRect windowRect;
-  QRect listRect;
-  QRect barRect;
-  {
-    BenchDlg dlg;
-    if (!dlg.m_bReady) {
-      state.SkipWithError("cannot create the main window");
-      return;
-    }
-    windowRect = dlg.m_hWnd->geometry();
-    listRect = dlg.m_listDump.GetSafeHwnd()->geometry();
-    barRect = dlg.m_progress.GetSafeHwnd()->geometry();
-  }
-
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("reference fill"));
-  window.resize(windowRect.size());
-  auto* pList = new QListWidget(&window);
-  pList->setGeometry(listRect);
-  // A plain single-column list: laying items out in columns would only make the reference slower.
-  auto* pBar = new QProgressBar(&window);
-  pBar->setGeometry(barRect);
-  pBar->setRange(0, 100);
-  window.show();
-  if (!WaitExposed(&window)) {
-    state.SkipWithError("the reference window does not come on the screen");
-    return;
-  }
-
-  const std::vector<std::uint8_t> bytes = Pattern(DUMP_PAGE_SIZE);
-  {
-    Samples samples(state);
-    samples.Watch("list_paints", pList);
-    samples.Watch("bar_paints", pBar);
-    for (auto _ : state) {
-      samples.Time([&] {
-        pList->clear();
-        pBar->setValue(0);
-        for (int i = 0; i < DUMP_PAGE_SIZE; ++i) {
-          pList->addItem(QString::asprintf("%02x", bytes[static_cast<std::size_t>(i)]));
-          pBar->setValue((i + 1) * 100 / DUMP_PAGE_SIZE);
-        }
-        pList->setCurrentRow(0);
+      // The bar stands at 0 before the fill that sets it once, so that it draws as ours does.
+      competent.m_pBar->setValue(0);
+      Idle();
+      const double competentSeconds = competentSamples.Time([&] {
+        CompetentFill(competent, bytes);
         Drain();
       });
-      Drain();
+      Idle();
+      const double literalSeconds = literalSamples.Time([&] {
+        LiteralFill(literal, bytes);
+        Drain();
+      });
+      Idle();
+      competentRatios.push_back(competentSeconds / seconds);
+      literalRatios.push_back(literalSeconds / seconds);
+      state.SetIterationTime(seconds + competentSeconds + literalSeconds);
     }
   }
-  if (pList->count() != DUMP_PAGE_SIZE || pBar->value() != 100) {
-    state.SkipWithError("the reference list is not full");
+  for (const auto& [name, ratios] :
+       {std::pair{"competent_ratio", &competentRatios}, {"literal_ratio", &literalRatios}}) {
+    if (!ratios->empty()) {
+      state.counters[name] = Median(*ratios);
+      state.counters[std::string(name) + "_min"] = *std::min_element(ratios->begin(), ratios->end());
+      state.counters[std::string(name) + "_max"] = *std::max_element(ratios->begin(), ratios->end());
+    }
+  }
+  if (!ShowsFullPage(state, dlg, 0)) {
+    return;
+  }
+  for (const ReferenceWindow* pRef : {&competent, &literal}) {
+    if (pRef->m_pList->count() != DUMP_PAGE_SIZE || pRef->m_pList->currentRow() != 0 ||
+        pRef->m_pList->item(1)->text() != QStringLiteral("07") || pRef->m_pBar->value() != 100) {
+      state.SkipWithError("a reference list is not full");
+      return;
+    }
   }
 }
 
@@ -355,7 +431,7 @@ void BM_FormatItems(benchmark::State& state) {
   {
     Samples samples(state);
     for (auto _ : state) {
-      samples.Time([&] {
+      state.SetIterationTime(samples.Time([&] {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
           char szHex[33];
           _itoa(bytes[i], szHex, 16);
@@ -367,7 +443,7 @@ void BM_FormatItems(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(items.data());
         benchmark::ClobberMemory();
-      });
+      }));
     }
   }
   if (items[0] != CString("00") || items[1] != CString("07")) {
@@ -395,10 +471,10 @@ void BM_Readout(benchmark::State& state) {
       nSel = (nSel + 997) % DUMP_PAGE_SIZE;
       dlg.m_listDump.SetCurSel(nSel);
       Drain();
-      samples.Time([&] {
+      state.SetIterationTime(samples.Time([&] {
         dlg.OnSelchangeDump();
         Drain();
-      });
+      }));
     }
   }
   char szAddress[33];
@@ -408,14 +484,14 @@ void BM_Readout(benchmark::State& state) {
   }
 }
 
-// "＞" from the page at the start and from the page near the end of a sparse 5 GiB file, taking
-// turns, so that both see the same machine; both pages hold the same bytes. The iteration's time is
-// the two turns together; start_median_ms and end_median_ms compare them.
+// A click on "＞" from the page at the start and from the page near the end of a sparse 5 GiB file,
+// taking turns, so that both see the same machine; both pages hold the same bytes. The iteration's
+// time is the two turns together; start_median_ms and end_median_ms compare them.
 void BM_PageTurn(benchmark::State& state) {
   ScratchDir dir;
   const std::string path = dir / "huge";
   BenchDlg dlg;
-  if (!MakeFile(path, kHugeLength, {0, kHugeNearEnd}) || !dlg.m_bReady || !dlg.Open(path)) {
+  if (!dir.IsValid() || !MakeFile(path, kHugeLength, {0, kHugeNearEnd}) || !dlg.m_bReady || !dlg.Open(path)) {
     state.SkipWithError("cannot make or open the sparse 5 GiB file");
     return;
   }
@@ -428,7 +504,7 @@ void BM_PageTurn(benchmark::State& state) {
       pSamples->Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
     }
     const auto turn = [&] {
-      dlg.OnNextPage();
+      ok = ok && dlg.Click(IDC_NEXT);
       Drain();
     };
     for (auto _ : state) {
@@ -450,33 +526,39 @@ void BM_PageTurn(benchmark::State& state) {
   dlg.m_file.Close();
 }
 
-// From the tick that takes up a chosen file to its page 0 listed and read out.
+// From the tick that takes up a file chosen in the file dialog to its page 0 listed and read out.
+// The choice itself ("ﾌｧｲﾙを選択", the name typed, Enter) is made afresh before each tick, untimed.
 void BM_Open(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
-  if (!file.ok || !dlg.m_bReady) {
+  const QString previousDir = QDir::currentPath();
+  if (!file.ok || !dlg.m_bReady || !QDir::setCurrent(QString::fromStdString(file.dir.Path()))) {
     state.SkipWithError("cannot make the page file or the window");
     return;
   }
-  const CString strPath = file.path.c_str();
   {
     Samples samples(state);
     samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
     samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
     for (auto _ : state) {
-      // What the choice leaves: the previous file closed, the path recorded, the open pending.
-      if (dlg.m_file.IsOpen()) {
-        dlg.m_file.Close();
+      bool bChosen = false;
+      {
+        const FileDialogAnswer answer(QStringLiteral("page"), 0);
+        bChosen = dlg.Click(IDC_SELECT_FILE) && answer.Answered() && dlg.m_bLoadDone == 0;
       }
-      dlg.m_strPath = strPath;
-      dlg.m_bLoadDone = 0;
-      samples.Time([&] {
+      dlg.Settle();
+      if (!bChosen) {
+        state.SkipWithError("the file dialog did not take the file");
+        break;
+      }
+      state.SetIterationTime(samples.Time([&] {
         dlg.SendMessage(WM_TIMER, DUMP_TIMER_ID, 0);
         Drain();
-      });
+      }));
       dlg.Settle();
     }
   }
+  QDir::setCurrent(previousDir);
   ShowsFullPage(state, dlg, 0);
 }
 
@@ -493,20 +575,30 @@ public:
   bool m_bFailed = false;
 };
 
-}  // namespace
+// The number of rounds of a benchmark whose untimed part (the references, the file dialog) costs
+// far more than its timed part, so that a minimum time would not bound it: from the environment
+// variable, or the default.
+int Rounds(const char* pszVariable, int nDefault) {
+  const char* pszValue = std::getenv(pszVariable);
+  const int nRounds = pszValue != nullptr ? std::atoi(pszValue) : nDefault;
+  return nRounds > 0 ? nRounds : nDefault;
+}
 
-BENCHMARK(BM_FormatItems)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceFill)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Readout)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
+}  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
+  const auto add = [](const char* pszName, void (*pBenchmark)(benchmark::State&)) {
+    return benchmark::RegisterBenchmark(pszName, pBenchmark)->UseManualTime()->Unit(benchmark::kMillisecond);
+  };
+  add("BM_FormatItems", BM_FormatItems);
+  add("BM_PageLoad", BM_PageLoad)->Iterations(Rounds("BENCH_LOAD_ROUNDS", 60));
+  add("BM_Readout", BM_Readout);
+  add("BM_PageTurn", BM_PageTurn);
+  add("BM_Open", BM_Open)->Iterations(Rounds("BENCH_OPEN_ROUNDS", 40));
   AfxWinInit(argc, argv);
   benchmark::AddCustomContext("qt_platform", QGuiApplication::platformName().toStdString());
   FailureNotingReporter reporter;
