@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -89,6 +90,32 @@ Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const {
                          : Qt::NoItemFlags;
 }
 
+ListBoxDelegate::ListBoxDelegate(const ListBoxModel& model, QObject* pParent)
+    : QStyledItemDelegate(pParent), m_model(model) {}
+
+const QStaticText& ListBoxDelegate::Layout(const QModelIndex& index, const QFont& font) const {
+  // Lists that show more distinct texts than this start their layouts afresh rather than grow.
+  constexpr std::size_t kMaxLayouts = 4096;
+  const bool bNewFont = m_cyText < 0 || font != m_font;
+  if (bNewFont || m_layouts.size() >= kMaxLayouts) {
+    if (bNewFont) {
+      m_font = font;
+      const QFontMetricsF metrics(font);
+      m_cyText = metrics.ascent() + metrics.descent();
+    }
+    m_layouts.clear();
+  }
+  const std::string& item = m_model.GetItem(index.row());
+  auto found = m_layouts.find(item);
+  if (found == m_layouts.end()) {
+    QStaticText text(index.data(Qt::DisplayRole).toString());
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    found = m_layouts.emplace(item, std::move(text)).first;
+  }
+  return found->second;
+}
+
 void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
   const QPalette::ColorGroup group =
@@ -97,12 +124,17 @@ void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   if (bSelected) {
     painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
   }
-  painter->setPen(option.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text));
-  painter->setFont(option.font);
+  const QColor& color = option.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text);
+  if (painter->pen().color() != color) {
+    painter->setPen(color);
+  }
+  // One line, from the left with a small indent, centred in the item's height. A layout is drawn in
+  // the painter's font, which is the list's, as the item's is.
   constexpr int kTextIndent = 2;
-  painter->drawText(option.rect.adjusted(kTextIndent, 0, 0, 0),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+  const QStaticText& text = Layout(index, option.font);
+  painter->drawStaticText(
+      QPointF(option.rect.left() + kTextIndent, option.rect.top() + (option.rect.height() - m_cyText) / 2),
+      text);
   if (option.state & QStyle::State_HasFocus) {
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(option);
@@ -122,7 +154,7 @@ QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 }
 
 ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
-    : QListView(pParent), m_model(this), m_delegate(this), m_dwStyle(dwStyle) {
+    : QListView(pParent), m_model(this), m_delegate(m_model, this), m_dwStyle(dwStyle) {
   // Until the program sets it, a column is as wide as a few digits.
   m_cxColumn = fontMetrics().horizontalAdvance(QStringLiteral("0000"));
   ListBoxAccessible::Install();

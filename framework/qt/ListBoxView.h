@@ -6,10 +6,13 @@
 #include "framework/Resources.h"
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QListView>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qtport {
@@ -50,11 +53,23 @@ private:
 };
 
 // Draws an item as the platform's list did: the text on the highlight when selected, nothing else.
+// Each distinct text is laid out once per font and drawn from that layout: a page draws hundreds of
+// items with a few hundred texts among them, and laying each out anew was most of a page's paint.
 class ListBoxDelegate final : public QStyledItemDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  ListBoxDelegate(const ListBoxModel& model, QObject* pParent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+  [[nodiscard]] const QStaticText& Layout(const QModelIndex& index, const QFont& font) const;
+
+  const ListBoxModel& m_model;
+  // The layouts, by the item's own bytes, for m_font; m_cyText is that font's line height, or
+  // negative before the first paint.
+  mutable QFont m_font;
+  mutable qreal m_cyText = -1;
+  mutable std::unordered_map<std::string, QStaticText> m_layouts;
 };
 
 class ListBoxView final : public QListView {

@@ -333,6 +333,39 @@ TEST_F(ControlsTest, AListWithAClientEdgeAndOneColumnKeepsItsOneColumn) {
   list.Detach();
 }
 
+TEST_F(ControlsTest, ItemsAreDrawnInTheFontTheListHasNow) {
+  m_list.SetColumnWidth(20);
+  Fill(300);
+  m_list.SetCurSel(5);
+  Drain();
+  static_cast<void>(View()->viewport()->grab());  // drawn once in the dialog's font
+
+  QFont font = View()->font();
+  font.setPointSize(font.pointSize() * 2);
+  font.setBold(true);
+  View()->setFont(font);
+  m_list.SetColumnWidth(40);
+  Drain();
+
+  // A list that has only ever known the new font.
+  const AFX_DLGITEM item{
+      IDC_STATIC, "ListBox", "", 0, 0, 0, 0, qtport::WindowStyle(View()), qtport::WindowExStyle(View())};
+  std::unique_ptr<QWidget> pFresh(qtport::CreateListBox(item, m_dlg.m_hWnd));
+  pFresh->setGeometry(View()->geometry());
+  pFresh->setFont(font);
+  CListBox fresh;
+  fresh.Attach(pFresh.get());
+  fresh.SetColumnWidth(40);
+  for (int i = 0; i < 300; ++i) {
+    fresh.AddString(Hex(i).c_str());
+  }
+  fresh.SetCurSel(5);
+  Drain();
+  const QImage expected = static_cast<QListView*>(pFresh.get())->viewport()->grab().toImage();
+  fresh.Detach();
+  EXPECT_EQ(View()->viewport()->grab().toImage(), expected);
+}
+
 // ---- the edit boxes ----
 
 TEST_F(ControlsTest, ReplaceSelReplacesTheSelectionWithoutAnUndoStep) {
