@@ -2,9 +2,13 @@
 
 #include "framework/qt/Window.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QStyleOptionProgressBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace qtport {
 
@@ -34,9 +38,63 @@ int ProgressBar::SetPos(int nPos) {
   return nPrevious;
 }
 
+bool ProgressBar::Look::SameState(const Look& other) const {
+  return nValue == other.nValue && text == other.text && size == other.size && dpr == other.dpr &&
+         state == other.state && nPalette == other.nPalette && direction == other.direction &&
+         bInverted == other.bInverted && bBottomToTop == other.bBottomToTop;
+}
+
+void ProgressBar::changeEvent(QEvent* event) {
+  QProgressBar::changeEvent(event);
+  // What the looks do not record themselves.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    m_looks.clear();
+  }
+}
+
 void ProgressBar::paintEvent(QPaintEvent* event) {
   ++m_nPaints;
-  QProgressBar::paintEvent(event);
+  QStyleOptionProgressBar option;
+  initStyleOption(&option);
+  if (option.minimum == option.maximum) {
+    // A busy bar moves by itself; the style animates it.
+    QProgressBar::paintEvent(event);
+    return;
+  }
+  Look look;
+  look.nValue = option.progress;
+  look.text = option.textVisible ? option.text : QString();
+  look.size = size();
+  look.dpr = devicePixelRatioF();
+  look.state = option.state;
+  look.nPalette = option.palette.cacheKey();
+  look.direction = option.direction;
+  look.bInverted = option.invertedAppearance;
+  look.bBottomToTop = option.bottomToTop;
+
+  // A page load shows the bar at its start and its end, and the next one again: two looks do, and a
+  // few more keep a slow load's steps.
+  constexpr std::size_t kMaxLooks = 4;
+  auto found =
+      std::find_if(m_looks.begin(), m_looks.end(), [&](const Look& kept) { return kept.SameState(look); });
+  if (found != m_looks.end()) {
+    std::rotate(found, found + 1, m_looks.end());
+  } else {
+    look.pixmap = QPixmap(size() * look.dpr);
+    look.pixmap.setDevicePixelRatio(look.dpr);
+    look.pixmap.fill(Qt::transparent);
+    {
+      QPainter painter(&look.pixmap);
+      painter.setFont(font());
+      style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+    }
+    if (m_looks.size() >= kMaxLooks) {
+      m_looks.erase(m_looks.begin());
+    }
+    m_looks.push_back(std::move(look));
+  }
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, m_looks.back().pixmap);
 }
 
 void ProgressBar::Draw(bool bNow) {

@@ -6,8 +6,12 @@
 #include "framework/Resources.h"
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTimer>
+
+#include <vector>
 
 namespace qtport {
 
@@ -24,8 +28,26 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  // The bar as the style drew it in one state, kept so that drawing it again is a copy: the style
+  // draws its rounded, shaded frame through paths that cost more than the rest of a page's paint.
+  struct Look {
+    int nValue = 0;
+    QString text;
+    QSize size;
+    qreal dpr = 1;
+    QStyle::State state;
+    qint64 nPalette = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool bInverted = false;
+    bool bBottomToTop = false;
+    QPixmap pixmap;
+
+    [[nodiscard]] bool SameState(const Look& other) const;
+  };
+
   void Draw(bool bNow);
   [[nodiscard]] qint64 FrameNanoseconds() const;
 
@@ -34,6 +56,7 @@ private:
   qint64 m_nsFrame = 0;
   QElapsedTimer m_sinceDraw;
   QTimer m_deferred;
+  std::vector<Look> m_looks;  // the latest last
 };
 
 // The progress bar's widget for a template item, created as a child of pParent with the item's style

@@ -19,12 +19,16 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -508,6 +512,78 @@ TEST_F(ControlsTest, TheProgressBarIsAPlainBarFromZeroToAHundred) {
   EXPECT_EQ(m_progress.SetPos(66), 33);
   EXPECT_EQ(m_progress.SetPos(250), 66);
   EXPECT_EQ(m_progress.GetPos(), 100);
+}
+
+// Waits (bounded) until the bar shows nPos: it draws at most once a frame.
+bool WaitUntilShown(QProgressBar* pBar, int nPos) {
+  QElapsedTimer waited;
+  waited.start();
+  while (pBar->value() != nPos && waited.elapsed() < 2000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  Drain();
+  return pBar->value() == nPos;
+}
+
+// The largest difference of a colour channel between two images of one size, 256 when the sizes
+// differ. A bar kept as an image and drawn again may differ from one drawn afresh by one step of a
+// channel where its edges are blended.
+int LargestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) {
+    return 256;
+  }
+  const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+  int nLargest = 0;
+  for (int y = 0; y < left.height(); ++y) {
+    for (int x = 0; x < left.width(); ++x) {
+      const QRgb p = left.pixel(x, y);
+      const QRgb q = right.pixel(x, y);
+      nLargest = std::max({nLargest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return nLargest;
+}
+
+TEST_F(ControlsTest, TheBarLooksAsTheStyleDrawsItInEachState) {
+  auto* pBar = static_cast<QProgressBar*>(m_progress.m_hWnd);
+  // Qt's own bar beside it, given the same position, size, palette, style and state each time.
+  QProgressBar reference(m_dlg.m_hWnd);
+  reference.setRange(0, 100);
+  reference.setTextVisible(false);
+  reference.setGeometry(pBar->geometry());
+  QPalette changed = pBar->palette();
+  changed.setColor(QPalette::Highlight, QColor(0xc0, 0x20, 0x20));
+  changed.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xa0));
+  const std::unique_ptr<QStyle> pWindows(QStyleFactory::create(QStringLiteral("Windows")));
+  ASSERT_NE(pWindows, nullptr);
+
+  struct Step {
+    const char* pszWhat;
+    int nPos;
+    std::function<void(QProgressBar*)> change;
+  };
+  const Step steps[] = {
+      {"at 50", 50, [](QProgressBar*) {}},
+      {"at 100", 100, [](QProgressBar*) {}},
+      {"at 0", 0, [](QProgressBar*) {}},
+      {"at 50 again", 50, [](QProgressBar*) {}},
+      {"another palette", 50, [&](QProgressBar* p) { p->setPalette(changed); }},
+      {"another size", 50, [](QProgressBar* p) { p->resize(p->width() / 2, p->height() + 6); }},
+      {"disabled", 50, [](QProgressBar* p) { p->setEnabled(false); }},
+      {"another style", 50, [&](QProgressBar* p) { p->setStyle(pWindows.get()); }},
+  };
+  for (const Step& step : steps) {
+    step.change(pBar);
+    step.change(&reference);
+    m_progress.SetPos(step.nPos);
+    reference.setValue(step.nPos);
+    ASSERT_TRUE(WaitUntilShown(pBar, step.nPos)) << step.pszWhat;
+    EXPECT_LE(LargestDifference(pBar->grab().toImage(), reference.grab().toImage()), 1) << step.pszWhat;
+  }
+  pBar->setStyle(nullptr);
+  reference.setStyle(nullptr);
 }
 
 TEST_F(ControlsTest, TheBarIsDrawnWhileALongHandlerRunsAndEndsOnItsLastPosition) {
