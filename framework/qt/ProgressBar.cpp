@@ -24,7 +24,10 @@ ProgressBar::ProgressBar(QWidget* pParent) : QProgressBar(pParent) {
 int ProgressBar::SetPos(int nPos) {
   const int nPrevious = m_nPos;
   m_nPos = std::clamp(nPos, minimum(), maximum());
-  if (m_nPos == value() && !m_deferred.isActive()) {
+  // Nothing to draw when the position is shown and none waits for its frame. While one waits, a
+  // position set again adds nothing either: a page sets each position some fifty times, and only a
+  // new one looks at the clock; the waiting one is drawn with the next new one, or after the handler.
+  if (m_deferred.isActive() ? m_nPos == nPrevious : m_nPos == value()) {
     return nPrevious;
   }
   const qint64 nsFrame = m_nsFrame;
