@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -188,8 +189,9 @@ BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
   if (pTemplate == nullptr || m_hWnd != nullptr) {
     return FALSE;
   }
-  auto* pDialog = new qtport::DialogWidget(hWndOwner);
   const QFont font = qtport::DialogFont(*pTemplate);
+  std::optional<qtport::WindowFontScope> fontScope(std::in_place, font);
+  auto* pDialog = new qtport::DialogWidget(hWndOwner);
   pDialog->setFont(font);
   const qtport::BaseUnits units = qtport::GetDialogBaseUnits(font);
   pDialog->setWindowTitle(qtport::ToQString(pTemplate->lpszCaption == nullptr ? "" : pTemplate->lpszCaption));
@@ -209,6 +211,7 @@ BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
       pPreviousTabStop = pControl;
     }
   }
+  fontScope.reset();
   qtport::PlaceWindow(pDialog, hWndOwner);
   return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "framework/qt/Text.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace qtport {
@@ -60,6 +61,18 @@ QFont DefaultDialogFont() {
   QFont font(QString::fromUtf8(kDialogFace));
   font.setPointSize(kDialogPointSize);
   return font;
+}
+
+// QGuiApplication's, not QApplication's: that one also drops the fonts a platform theme gives to
+// classes of widgets (menus, tooltips) for the rest of the run. Either way the application's font
+// counts as the program's own afterwards: a desktop font changed while the program runs no longer
+// reaches the toolkit's windows that have none of their own (menus, without a theme's menu font).
+WindowFontScope::WindowFontScope(const QFont& font) : m_previous(QGuiApplication::font()) {
+  QGuiApplication::setFont(font);
+}
+
+WindowFontScope::~WindowFontScope() {
+  QGuiApplication::setFont(m_previous);
 }
 
 }  // namespace qtport

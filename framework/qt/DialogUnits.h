@@ -27,4 +27,19 @@ void InstallFontSubstitutes();
 // The dialogs' usual font, for windows that have no template (message boxes).
 [[nodiscard]] QFont DefaultDialogFont();
 
+// While it lives, the application's default font is a window's font. Qt's widgets lay out their
+// first text in the default font while they are made, before they take their window's (a line
+// edit's empty line, the file dialog's column headers), and every face a layout touches stays
+// loaded and mapped for the rest of the run. Make a window's widgets inside one.
+class WindowFontScope {
+public:
+  explicit WindowFontScope(const QFont& font);
+  WindowFontScope(const WindowFontScope&) = delete;
+  WindowFontScope& operator=(const WindowFontScope&) = delete;
+  ~WindowFontScope();
+
+private:
+  QFont m_previous;
+};
+
 }  // namespace qtport

@@ -6,13 +6,18 @@
 #include "framework/qt/Text.h"
 #include "framework/qt/WindowPlacement.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -96,6 +101,11 @@ INT_PTR CFileDialog::DoModal() {
   m_strPathName.Empty();
 
   QWidget* pOwnerWidget = qtport::ModalOwnerWindow(m_pParentWnd, AfxGetMainWnd());
+  // A window does not inherit its owner's font; the dialog speaks like the window it opens over,
+  // from its first layout on: Qt makes the dialog's widgets as it constructs it (or when it is told
+  // to use its own, below).
+  const QFont font = pOwnerWidget != nullptr ? pOwnerWidget->font() : qtport::DefaultDialogFont();
+  std::optional<qtport::WindowFontScope> fontScope(std::in_place, font);
   NameOnlyIconProvider iconProvider;  // outlives the dialog, which does not own it
   QFileDialog dlg(pOwnerWidget);
   dlg.setIconProvider(&iconProvider);
@@ -103,8 +113,13 @@ INT_PTR CFileDialog::DoModal() {
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);
   qtport::ModalRun run(dlg, pOwnerWidget);
-  // A window does not inherit its owner's font; the dialog speaks like the window it opens over.
-  dlg.setFont(pOwnerWidget != nullptr ? pOwnerWidget->font() : qtport::DefaultDialogFont());
+  dlg.setFont(font);
+  // The list of completions under the name box is a window of its own, which inherits nothing.
+  if (auto* pName = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      pName != nullptr && pName->completer() != nullptr) {
+    pName->completer()->popup()->setFont(font);
+  }
+  fontScope.reset();
 
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   // Without a must-exist flag the open dialog takes a name that does not exist yet.

@@ -10,8 +10,10 @@
 #include "support/ModalScript.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -24,10 +26,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,6 +247,60 @@ TEST_F(FileDialogTest, SpeaksJapaneseInTheDialogFont) {
     pDialog->reject();
   });
   dlg.DoModal();
+}
+
+// The font files the process has mapped, by name: a face stays mapped once a layout has used it.
+std::set<std::string> MappedFaces() {
+  std::set<std::string> faces;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::filesystem::path path = line.substr(std::min(line.find('/'), line.size()));
+    const std::string ext = path.extension().string();
+    if (ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".pfb") {
+      faces.insert(path.filename().string());
+    }
+  }
+  return faces;
+}
+
+// Qt lays out a file dialog's column headers, and each list of completions, in the application's
+// default font unless it is told otherwise in time; the Japanese in them then takes a second
+// Japanese face (megabytes mapped), and the completions are shown in a font unlike the dialog's.
+TEST_F(FileDialogTest, LaysOutEveryTextInTheDialogFont) {
+  const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(IDD_DUMP_DIALOG));
+  const QFont appFont = QApplication::font();
+  WriteFile(m_dir / "ファイル.bin", "x");
+  const CurrentDir cwd(m_dir.Path());
+  CFileDialog dlg = ViewerDialog();
+  bool bShown = false;
+  QString strListFamily;
+  ModalScript script([&](QWidget* pModal) {
+    QFileDialog* pDialog = AsFileDialog(pModal);
+    if (pDialog == nullptr) {
+      return;
+    }
+    EnabledNames(pDialog, 1);
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    ASSERT_NE(pName->completer(), nullptr);
+    pName->setFocus();
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("フ"));
+    QApplication::sendEvent(pName, &key);
+    QElapsedTimer waited;
+    waited.start();
+    while (!pName->completer()->popup()->isVisible() && waited.elapsed() < 3000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    bShown = pName->completer()->popup()->isVisible();
+    strListFamily = pName->completer()->popup()->font().family();
+    pDialog->reject();
+  });
+  dlg.DoModal();
+
+  EXPECT_TRUE(bShown) << "the completions of the typed name";
+  EXPECT_EQ(strListFamily, font.family());
+  EXPECT_EQ(MappedFaces().size(), 1U) << "faces mapped: " << testing::PrintToString(MappedFaces());
+  EXPECT_EQ(QApplication::font(), appFont) << "the application's font as it was";
 }
 
 struct FilterCase {
