@@ -2,6 +2,7 @@
 
 #include "framework/qt/Text.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QStringList>
@@ -35,14 +36,49 @@ QRect MapDialogRect(const BaseUnits& units, short x, short y, short cx, short cy
                MulDiv(cy, units.cy, 8));
 }
 
+namespace {
+
+// IPAPGothic is the proportional Gothic of the same design role; the others stand in for it.
+QStringList DialogFaceSubstitutes() {
+  return {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+          QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")};
+}
+
+bool IsDialogFace(const QString& face) {
+  return face == QString::fromUtf8(kDialogFace) || face == QLatin1String("MS PGothic");
+}
+
+// The family a font names for a face: the face itself when it is installed, else its first stand-in
+// that is. A font named by a face that is not installed carries all its stand-ins as fallbacks, and
+// Qt then asks fontconfig for the fallbacks of the face and of the stand-in it takes, for each
+// script the text has, before it shows a character: milliseconds at every start.
+QString InstalledFamily(const QString& face) {
+  if (!IsDialogFace(face)) {
+    return face;
+  }
+  static const QString strFamily = [] {
+    QStringList installed = QFontDatabase::families();
+    for (QString& strName : installed) {
+      // A family made by several foundries is listed once for each as "family [foundry]".
+      strName = strName.section(QLatin1String(" ["), 0, 0);
+    }
+    for (const QString& strName : QStringList{QString::fromUtf8(kDialogFace), QStringLiteral("MS PGothic")} +
+                                      DialogFaceSubstitutes()) {
+      if (installed.contains(strName, Qt::CaseInsensitive)) {
+        return strName;
+      }
+    }
+    return QString::fromUtf8(kDialogFace);  // none of them: Qt finds one through the substitutes
+  }();
+  return strFamily;
+}
+
+}  // namespace
+
 void InstallFontSubstitutes() {
   static const bool bInstalled = [] {
-    // IPAPGothic is the proportional Gothic of the same design role; the others stand in for it.
-    const QStringList substitutes{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                  QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
-                                  QStringLiteral("TakaoPGothic")};
     for (const char* pszFace : {kDialogFace, "MS PGothic"}) {
-      QFont::insertSubstitutions(QString::fromUtf8(pszFace), substitutes);
+      QFont::insertSubstitutions(QString::fromUtf8(pszFace), DialogFaceSubstitutes());
     }
     return true;
   }();
@@ -51,14 +87,14 @@ void InstallFontSubstitutes() {
 
 QFont DialogFont(const AFX_DLGTEMPLATE& tmpl) {
   InstallFontSubstitutes();
-  QFont font(ToQString(tmpl.lpszFaceName == nullptr ? kDialogFace : tmpl.lpszFaceName));
+  QFont font(InstalledFamily(ToQString(tmpl.lpszFaceName == nullptr ? kDialogFace : tmpl.lpszFaceName)));
   font.setPointSize(tmpl.nPointSize > 0 ? tmpl.nPointSize : kDialogPointSize);
   return font;
 }
 
 QFont DefaultDialogFont() {
   InstallFontSubstitutes();
-  QFont font(QString::fromUtf8(kDialogFace));
+  QFont font(InstalledFamily(QString::fromUtf8(kDialogFace)));
   font.setPointSize(kDialogPointSize);
   return font;
 }

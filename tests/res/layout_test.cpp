@@ -91,6 +91,9 @@ TEST(DialogUnitsTest, FollowTheFontsLettersAndHeight) {
   ASSERT_NE(pTemplate, nullptr);
   const QFont font = qtport::DialogFont(*pTemplate);
   EXPECT_EQ(Utf8(QFontInfo(font).family()), "IPAPGothic");
+  // Named by the stand-in itself: a face that is not installed would carry every stand-in as a
+  // fallback, each of them looked up at every start.
+  EXPECT_EQ(Utf8(font.family()), "IPAPGothic");
   const qtport::BaseUnits units = qtport::GetDialogBaseUnits(font);
   EXPECT_EQ(units.cx, 7);
   EXPECT_EQ(units.cy, 13);
