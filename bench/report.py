@@ -158,6 +158,10 @@ def main():
           + "; 5 GiB " + " ".join(f"{v:.1f}" for v in max_rss_mib(run_dir, "memory-huge")[1])
           + "; floor " + " ".join(f"{v:.1f}" for v in max_rss_mib(run_dir, "memory-floor")[1]))
     print()
+    print("Start to window (ms), lowest / median / highest: "
+          + "; ".join(f"{name} {min(v):.0f} / {statistics.median(v):.0f} / {max(v):.0f}"
+                      for name, v in (("vemo", starts_v), ("minimal", starts_m))))
+    print()
     print("Start to window, every run (ms): vemo " + " ".join(f"{v:.0f}" for v in starts_v)
           + "; minimal " + " ".join(f"{v:.0f}" for v in starts_m))
 

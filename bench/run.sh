@@ -36,7 +36,7 @@ fi
 if [ "$mode" = inner ]; then
   # Inside the session bus, with DISPLAY and RUN_DIR set by the outer run.
   min_time="${BENCH_MIN_TIME:-1}"
-  starts="${BENCH_STARTS:-15}"
+  starts="${BENCH_STARTS:-60}"
   memory_runs="${BENCH_MEMORY_RUNS:-5}"
 
   for platform in xcb offscreen; do
