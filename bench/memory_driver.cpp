@@ -7,12 +7,12 @@
 // The file is made in a fresh temporary directory, which is the dialog's directory, and removed
 // afterwards. Exits non-zero when the window does not show what it should.
 
+#include "button_click.h"
 #include "file_choice.h"
 
 #include "framework/WinApp.h"
 #include "viewer/DumpDlg.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,16 +39,7 @@ public:
     } while (pBar != nullptr && pBar->value() != m_progress.GetPos() && waited.elapsed() < 2000);
   }
 
-  // Clicks a button of the window as the mouse does.
-  bool Click(int nID) {
-    CWnd* pItem = GetDlgItem(nID);
-    auto* pButton = qobject_cast<QAbstractButton*>(pItem != nullptr ? pItem->GetSafeHwnd() : nullptr);
-    if (pButton == nullptr) {
-      return false;
-    }
-    pButton->click();
-    return true;
-  }
+  bool Click(int nID) { return ClickButton(*this, nID); }
 
   // Waits (bounded) for the window's own timer to take up the chosen file.
   bool WaitForOpen() {

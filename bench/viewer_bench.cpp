@@ -10,13 +10,13 @@
 // next frame, after the timed work. Besides the mean, each benchmark reports the median and the slowest
 // iteration (median_ms, max_ms).
 
+#include "button_click.h"
 #include "file_choice.h"
 
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
 #include "viewer/DumpDlg.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
@@ -222,16 +222,7 @@ public:
     return true;
   }
 
-  // Clicks a button of the window as the mouse does.
-  bool Click(int nID) {
-    CWnd* pItem = GetDlgItem(nID);
-    auto* pButton = qobject_cast<QAbstractButton*>(pItem != nullptr ? pItem->GetSafeHwnd() : nullptr);
-    if (pButton == nullptr) {
-      return false;
-    }
-    pButton->click();
-    return true;
-  }
+  bool Click(int nID) { return ClickButton(*this, nID); }
 
   // Lets the bar draw the last position it was given (it draws at most once a frame), then idles.
   void Settle() {
