@@ -16,6 +16,10 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
 )
 
+# Two runs at once (two builds side by side) would trip over apt's locks: the second waits here.
+exec 9>>"${TMPDIR:-/tmp}/vemo-install-deps.lock"
+flock 9
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -29,5 +33,11 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The system's own apt runs (unattended upgrades) hold the locks for a while: wait for them.
+apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
+for attempt in 1 2 3 4 5 6; do
+  "${apt[@]}" update -q && break
+  [ "$attempt" -lt 6 ] || exit 1
+  sleep 10
+done
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
