@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Assert.h"
+
 #include <cstdint>
 
 // The platform's basic types, message numbers and style bits, as the program and its resources use
@@ -143,7 +145,6 @@ inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 // System metrics
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
-int GetSystemMetrics(int nIndex);
 
 // Help commands
 inline constexpr UINT HELP_CONTEXT = 0x0001;
@@ -161,6 +162,5 @@ inline constexpr UINT CP_SJIS = 932;
 // Framework command ids
 inline constexpr UINT ID_HELP_FINDER = 0xE143;
 
-// Programmer errors only; never a user-facing condition.
-void AfxAssertFailed(const char* expr, const char* file, int line);
-#define ASSERT(expr) ((expr) ? static_cast<void>(0) : AfxAssertFailed(#expr, __FILE__, __LINE__))
+// Framework string ids: the application's name, from the program's string table.
+inline constexpr UINT AFX_IDS_APP_TITLE = 0xE000;

@@ -1,4 +1,4 @@
-#include "framework/AfxTypes.h"
+#include "framework/Assert.h"
 
 #include <cstdio>
 #include <cstdlib>

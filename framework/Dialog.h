@@ -23,10 +23,10 @@ public:
   // Runs the data exchange; on TRUE the first tab stop gets the focus.
   virtual BOOL OnInitDialog();
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+  // Commands the dialog's map does not handle go on to the application.
+  BOOL OnCmdMsg(UINT nID, UINT nCode) override;
 
 protected:
-  // Commands the dialog's map does not handle go on to the application.
-  BOOL OnCommandMessage(WPARAM wParam, LPARAM lParam) override;
   // The close box and Close cancel the dialog; painting is the dialog window's own.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual void DoDataExchange(CDataExchange* pDX);

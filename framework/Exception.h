@@ -10,7 +10,8 @@ public:
 
   // The sentence shown to the user.
   [[nodiscard]] virtual CString GetErrorMessage() const = 0;
-  // Shows GetErrorMessage() in a message box owned by the active window.
+  // Shows GetErrorMessage() in a message box owned by the active window. Defined by the port
+  // (qt/ReportError.cpp), as the box is; the rest of the exceptions are its core.
   void ReportError() const;
 };
 

@@ -4,6 +4,9 @@
 
 class CWnd;
 
+// The sizes the system draws things at, SM_CXICON and SM_CYICON among them; 0 for others.
+[[nodiscard]] int GetSystemMetrics(int nIndex);
+
 // A device context that paints into a window; only valid while the window handles WM_PAINT.
 class CDC {
 public:

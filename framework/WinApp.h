@@ -24,6 +24,8 @@ public:
   void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
 
   CWnd* m_pMainWnd = nullptr;
+  // The caption of message boxes. Without a name of its own, AfxWinInit takes the string table's
+  // AFX_IDS_APP_TITLE, else the program's file name.
   LPCTSTR m_pszAppName = nullptr;
   CString m_strHelpFilePath;  // the help page: share/<program>/help/index.html beside the program's bin/
 
@@ -31,6 +33,10 @@ protected:
   void OnHelpFinder();
 
   DECLARE_MESSAGE_MAP()
+
+private:
+  friend BOOL AfxWinInit(int& argc, char** argv);
+  CString m_strAppName;  // m_pszAppName when AfxWinInit found it
 };
 
 // The first application object constructed: the program's theApp.

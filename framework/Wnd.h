@@ -50,15 +50,13 @@ public:
   void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
   BOOL DestroyWindow();
 
-  // Every message to the window passes here: the message map first, then DefWindowProc.
+  // Every message to the window passes here: the message map first (WM_COMMAND through OnCmdMsg),
+  // then DefWindowProc.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND m_hWnd = nullptr;
 
 protected:
-  // WM_COMMAND through the map. Named apart from the map builder OnCommand, which handlers' maps
-  // use inside class scope.
-  virtual BOOL OnCommandMessage(WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Passes the message being handled on to DefWindowProc.
   LRESULT Default();

@@ -4,21 +4,17 @@
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/DialogWidget.h"
 #include "framework/qt/EditWidget.h"
-#include "framework/qt/Icon.h"
 #include "framework/qt/ListBoxView.h"
 #include "framework/qt/Modal.h"
 #include "framework/qt/ProgressBar.h"
+#include "framework/qt/StaticLabel.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 #include "framework/qt/WindowPlacement.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -34,59 +30,6 @@ QWidget* CreateButton(const AFX_DLGITEM& item, QWidget* pParent) {
   return pButton;
 }
 
-// A text label that shows its whole text. The dialog font's stand-in is wider than the face the
-// templates were laid out for (its digits especially), so a text that would be cut off at the
-// label's edge is drawn narrower instead.
-class StaticLabel final : public QLabel {
-public:
-  using QLabel::QLabel;
-
-protected:
-  void paintEvent(QPaintEvent* pEvent) override {
-    const QRect rcText = contentsRect();
-    const int cxText =
-        std::max(fontMetrics().horizontalAdvance(text()), fontMetrics().boundingRect(text()).width());
-    if (!pixmap().isNull() || cxText <= rcText.width() || rcText.width() <= 0) {
-      QLabel::paintEvent(pEvent);
-      return;
-    }
-    QPainter painter(this);
-    drawFrame(&painter);
-    painter.translate(rcText.topLeft());
-    painter.scale(static_cast<double>(rcText.width()) / cxText, 1.0);
-    style()->drawItemText(&painter, QRect(0, 0, cxText, rcText.height()), static_cast<int>(alignment()),
-                          palette(), isEnabled(), text(), foregroundRole());
-  }
-};
-
-QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
-  auto* pLabel = new StaticLabel(pParent);
-  pLabel->setTextFormat(Qt::PlainText);
-  pLabel->setContentsMargins(0, 0, 0, 0);
-  // A framed label would otherwise indent its text by half an 'x'.
-  pLabel->setIndent(0);
-  if ((item.dwStyle & SS_TYPEMASK) == SS_ICON) {
-    pLabel->setAlignment(Qt::AlignCenter);
-    if (CWinApp* pApp = AfxGetApp()) {
-      if (HICON hIcon = pApp->LoadIcon(item.nIconID)) {
-        pLabel->setPixmap(hIcon->pixmap);
-      }
-    }
-  } else {
-    // A label never interprets '&': its text, a path for one, is shown as it is.
-    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pLabel->setText(qtport::ToQString(item.lpszText, item.nCodePage));
-  }
-  if ((item.dwStyle & SS_SUNKEN) != 0) {
-    pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pLabel->setLineWidth(1);
-  } else if ((item.dwStyle & WS_BORDER) != 0) {
-    pLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pLabel->setLineWidth(1);
-  }
-  return pLabel;
-}
-
 bool IsTextLabel(const AFX_DLGITEM& item) {
   return std::strcmp(item.lpszClass, "Static") == 0 && (item.dwStyle & SS_TYPEMASK) != SS_ICON;
 }
@@ -97,7 +40,7 @@ QWidget* CreateControl(const AFX_DLGITEM& item, QWidget* pParent) {
     return CreateButton(item, pParent);
   }
   if (std::strcmp(pszClass, "Static") == 0) {
-    return CreateStatic(item, pParent);
+    return qtport::CreateStatic(item, pParent);
   }
   if (std::strcmp(pszClass, "Edit") == 0) {
     return qtport::CreateEdit(item, pParent);
@@ -253,13 +196,13 @@ void CDialog::EndDialog(int nResult) {
   }
 }
 
-BOOL CDialog::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
-  if (CWnd::OnCommandMessage(wParam, lParam)) {
+BOOL CDialog::OnCmdMsg(UINT nID, UINT nCode) {
+  if (CWnd::OnCmdMsg(nID, nCode)) {
     return TRUE;
   }
   // The commands a dialog does not handle go on to the application, as the help button's does.
   CWinApp* pApp = AfxGetApp();
-  return pApp != nullptr && pApp->OnCmdMsg(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+  return pApp != nullptr && pApp->OnCmdMsg(nID, nCode) ? TRUE : FALSE;
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

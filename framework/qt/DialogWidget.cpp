@@ -2,6 +2,7 @@
 
 #include "framework/Wnd.h"
 #include "framework/qt/DialogAccessible.h"
+#include "framework/qt/SystemMenu.h"
 #include "framework/qt/Window.h"
 
 #include <QChildEvent>

@@ -1,8 +1,8 @@
 #include "framework/PaintDC.h"
 #include "framework/Wnd.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/PaintContext.h"
 
-#include <QPalette>
 #include <QWidget>
 
 int GetSystemMetrics(int nIndex) {
@@ -33,9 +33,4 @@ CPaintDC::~CPaintDC() {
   if (m_hDC->painter.isActive()) m_hDC->painter.end();
   delete m_hDC;
   m_hDC = nullptr;
-}
-
-void qtport::EraseBackground(QWidget* pWidget, HDC hDC) {
-  if (pWidget == nullptr || hDC == nullptr || !hDC->painter.isActive()) return;
-  hDC->painter.fillRect(pWidget->rect(), pWidget->palette().brush(pWidget->backgroundRole()));
 }

@@ -1,44 +1,11 @@
+#include "framework/qt/SystemMenu.h"
+
 #include "framework/Menu.h"
 #include "framework/Wnd.h"
-#include "framework/qt/Window.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-
-#include <memory>
-
-namespace {
-
-// The window manager's own menu cannot take the program's entries, so each window that asks for a
-// system menu gets one of ours, kept on its widget and dropped with it.
-class SystemMenuHolder final : public QObject {
-public:
-  explicit SystemMenuHolder(QWidget* pWidget) : QObject(pWidget) {
-    setObjectName(QStringLiteral("afxSystemMenu"));
-    m_menu.AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
-  }
-
-  CMenu m_menu;
-};
-
-SystemMenuHolder* FindHolder(const QWidget* pWidget) {
-  if (pWidget == nullptr) return nullptr;
-  return dynamic_cast<SystemMenuHolder*>(
-      pWidget->findChild<QObject*>(QStringLiteral("afxSystemMenu"), Qt::FindDirectChildrenOnly));
-}
-
-}  // namespace
-
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-  ASSERT(bRevert == FALSE);
-  SystemMenuHolder* pHolder = FindHolder(m_hWnd);
-  if (pHolder == nullptr) {
-    if (m_hWnd == nullptr) return nullptr;
-    pHolder = new SystemMenuHolder(m_hWnd);
-  }
-  return &pHolder->m_menu;
-}
 
 void qtport::TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos) {
   if (pWnd == nullptr) return;

@@ -2,17 +2,23 @@
 
 #include "framework/Resources.h"
 #include "framework/qt/DialogUnits.h"
+#include "framework/qt/Icon.h"
 #include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
+#include <QUrl>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -21,15 +27,19 @@ namespace {
 // application object can register during static initialization.
 constinit CWinApp* g_pApp = nullptr;
 
-constexpr char kDefaultAppName[] = "Vemo";
-
 QApplication* g_pQApp = nullptr;
 
-// The program's own path, or its name when the system does not say.
-std::string ProgramPath() {
+// The program's own path, or nothing when the system does not say.
+std::filesystem::path ProgramPath() {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("vemo") : path.string();
+  return ec ? std::filesystem::path() : path;
+}
+
+// Handles stay valid until the process ends: windows keep them without owning them.
+std::map<UINT, std::unique_ptr<qtport::IconData>>& LoadedIcons() {
+  static auto* pIcons = new std::map<UINT, std::unique_ptr<qtport::IconData>>;
+  return *pIcons;
 }
 
 // The program's help page, DATADIR/<program>/help/index.html, with DATADIR found from the program's
@@ -45,7 +55,7 @@ CString HelpFilePath() {
 // Settings that Qt's own dialogs would store go to a path that cannot be created, so the program
 // writes nothing anywhere.
 void DisableSettings() {
-  const QString unwritable = QStringLiteral("/dev/null/vemo-settings");
+  const QString unwritable = QStringLiteral("/dev/null/settings");
   for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
     QSettings::setPath(format, QSettings::UserScope, unwritable);
     QSettings::setPath(format, QSettings::SystemScope, unwritable);
@@ -68,7 +78,7 @@ void LoadToolkitTranslations(QApplication* pApp) {
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName != nullptr ? lpszAppName : kDefaultAppName) {
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) {
   if (g_pApp == nullptr) {
     g_pApp = this;
   }
@@ -89,6 +99,41 @@ BOOL CWinApp::Enable3dControls() {
   return TRUE;
 }
 
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+  auto& icons = LoadedIcons();
+  if (auto it = icons.find(nIDResource); it != icons.end()) return it->second.get();
+  const AFX_ICONRES* pRes = AfxFindIcon(nIDResource);
+  if (pRes == nullptr || pRes->xpm.empty()) return nullptr;
+  QPixmap pixmap(pRes->xpm.data());
+  if (pixmap.isNull()) return nullptr;
+  auto pData = std::make_unique<qtport::IconData>(qtport::IconData{nIDResource, std::move(pixmap)});
+  return icons.emplace(nIDResource, std::move(pData)).first->second.get();
+}
+
+// There is no help viewer of the program's own: the help page, HTML, goes to the desktop's handler
+// for it (xdg-open, which starts the user's browser), which runs apart from the program, so
+// HELP_QUIT has nothing of ours to close.
+void CWinApp::WinHelp(DWORD /*dwData*/, UINT nCmd) {
+  if (nCmd == HELP_QUIT) return;
+
+  const QString strPath = QString::fromUtf8(m_strHelpFilePath.GetString());
+  if (strPath.isEmpty() || !QFileInfo(strPath).isFile()) {
+    AfxMessageBox("ヘルプ ファイル \"" + m_strHelpFilePath + "\" が見つかりません。",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // Qt fails only when it finds no handler to start; what the handler then does is its own affair.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(strPath))) {
+    AfxMessageBox("ヘルプ ファイル \"" + m_strHelpFilePath +
+                      "\" を開けません: HTML を表示するプログラム (xdg-open) が見つかりません。",
+                  MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+void CWinApp::OnHelpFinder() {
+  WinHelp(0, HELP_FINDER);
+}
+
 CWinApp* AfxGetApp() {
   return g_pApp;
 }
@@ -102,7 +147,7 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
   QWidget* pOwner = qtport::ModalOwnerWindow(nullptr, AfxGetMainWnd());
   QMessageBox box(pOwner);
   qtport::ModalRun run(box, pOwner);
-  box.setWindowTitle(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : kDefaultAppName));
+  box.setWindowTitle(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : nullptr));
   box.setFont(qtport::DefaultDialogFont());
   box.setTextFormat(Qt::PlainText);
   box.setText(qtport::ToQString(lpszText == nullptr ? "" : lpszText));
@@ -116,12 +161,22 @@ BOOL AfxWinInit(int& argc, char** argv) {
   if (g_pQApp != nullptr) {
     return TRUE;
   }
+  CWinApp* pApp = AfxGetApp();
+  if (pApp != nullptr && pApp->m_pszAppName == nullptr) {
+    // An application that gives no name of its own is called by the title in its string table,
+    // else by the program's file name.
+    if (!pApp->m_strAppName.LoadString(AFX_IDS_APP_TITLE)) {
+      pApp->m_strAppName = ProgramPath().filename().string().c_str();
+    }
+    pApp->m_pszAppName = pApp->m_strAppName;
+  }
   DisableSettings();
   g_pQApp = new QApplication(argc, argv);
   // Windows end through their own commands; closing the last one never ends a run by itself.
   QApplication::setQuitOnLastWindowClosed(false);
-  CWinApp* pApp = AfxGetApp();
-  QApplication::setApplicationName(qtport::ToQString(pApp != nullptr ? pApp->m_pszAppName : kDefaultAppName));
+  if (pApp != nullptr) {
+    QApplication::setApplicationName(qtport::ToQString(pApp->m_pszAppName));
+  }
   // An empty display name keeps the toolkit from adding the program's name to every caption.
   QGuiApplication::setApplicationDisplayName(QString());
   if (const AFX_VERSIONINFO* pVersion = AfxGetVersionInfo()) {

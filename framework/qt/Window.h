@@ -1,17 +1,14 @@
 #pragma once
 
-// Private to the layer: how window objects meet their widgets. Defined with CWnd (Wnd.cpp,
-// SystemMenu.cpp); included only by the layer's .cpp files and by tests.
+// Private to the layer: how window objects meet their widgets. Included only by the layer's .cpp
+// files and by tests.
 
 #include "framework/AfxTypes.h"
 #include "framework/Resources.h"
 
-#include <QPoint>
 #include <QWidget>
 
 #include <functional>
-
-class CWnd;
 
 namespace qtport {
 
@@ -20,6 +17,9 @@ namespace qtport {
 // pWindow is the widget whose handler runs, or nullptr: while it runs, DestroyWindow leaves that
 // widget, and any widget it lies in, to be deleted once control is back in the event loop.
 LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn);
+// Whether a handler of pWidget, or of a widget inside it, runs under CallGuarded now: deleting the
+// widget would pull it out from under that handler.
+[[nodiscard]] bool IsHandling(const QWidget* pWidget);
 
 // What the layer records on each widget it creates from a template item.
 void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
@@ -44,8 +44,5 @@ void NotifyParent(QWidget* pControl, UINT nCode);
 // Sends WM_NOTIFY to the window object of its parent with the header filled in from the control;
 // the parent's answer, 0 when nothing handles it.
 LRESULT NotifyParent(QWidget* pControl, NMHDR& header);
-
-// Opens the window's system menu at globalPos and sends the chosen command as WM_SYSCOMMAND.
-void TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos);
 
 }  // namespace qtport

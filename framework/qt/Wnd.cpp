@@ -1,7 +1,9 @@
 #include "framework/Wnd.h"
 
-#include "framework/Exception.h"
+#include "framework/Menu.h"
+#include "framework/WinApp.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/PaintContext.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -14,18 +16,11 @@
 #include <QTimer>
 #include <QVariant>
 
-#include <exception>
 #include <memory>
-#include <new>
 #include <unordered_map>
 #include <vector>
 
 namespace {
-
-constexpr char kCtrlIdProperty[] = "afxCtrlId";
-constexpr char kStyleProperty[] = "afxStyle";
-constexpr char kExStyleProperty[] = "afxExStyle";
-constexpr char kCodePageProperty[] = "afxCodePage";
 
 struct Binding {
   CWnd* pWnd;
@@ -38,25 +33,6 @@ struct Binding {
 std::unordered_map<const QWidget*, Binding>& Bindings() {
   static auto* pMap = new std::unordered_map<const QWidget*, Binding>;
   return *pMap;
-}
-
-// The widgets whose handlers are running, innermost last.
-std::vector<QPointer<QWidget>>& Handling() {
-  static auto* pHandling = new std::vector<QPointer<QWidget>>;
-  return *pHandling;
-}
-
-// Whether a handler of pWidget, or of a widget inside it, is running: deleting the widget now would
-// pull it out from under that handler.
-bool IsHandling(const QWidget* pWidget) {
-  for (const QPointer<QWidget>& pRunning : Handling()) {
-    for (const QWidget* p = pRunning; p != nullptr; p = p->parentWidget()) {
-      if (p == pWidget) {
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 // The widget went away under its window object: the object forgets it, a temporary one goes too.
@@ -106,94 +82,29 @@ bool IsBlockedByModal(const QWidget* pWindow) {
   return true;
 }
 
-// An error that is no exception of the layer's, reported the same way.
-class CErrorReport final : public CException {
+// The window manager's own menu cannot take the program's entries, so each window that asks for a
+// system menu gets one of ours, kept on its widget and dropped with it.
+class SystemMenuHolder final : public QObject {
 public:
-  explicit CErrorReport(LPCTSTR lpszText) : m_strText(lpszText) {}
-  [[nodiscard]] CString GetErrorMessage() const override { return m_strText; }
+  explicit SystemMenuHolder(QWidget* pWidget) : QObject(pWidget) {
+    setObjectName(QStringLiteral("afxSystemMenu"));
+    m_menu.AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
+  }
 
-private:
-  CString m_strText;
+  CMenu m_menu;
 };
+
+SystemMenuHolder* FindHolder(const QWidget* pWidget) {
+  if (pWidget == nullptr) return nullptr;
+  return dynamic_cast<SystemMenuHolder*>(
+      pWidget->findChild<QObject*>(QStringLiteral("afxSystemMenu"), Qt::FindDirectChildrenOnly));
+}
 
 const char* IconProperty(BOOL bBigIcon) {
   return bBigIcon ? "afxIconBig" : "afxIconSmall";
 }
 
 }  // namespace
-
-namespace qtport {
-
-LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
-  struct Entry {
-    explicit Entry(QWidget* p) { Handling().emplace_back(p); }
-    ~Entry() { Handling().pop_back(); }
-    Entry(const Entry&) = delete;
-    Entry& operator=(const Entry&) = delete;
-  } entry(pWindow);
-  try {
-    return fn();
-  } catch (const CException& e) {
-    e.ReportError();
-  } catch (const std::bad_alloc&) {
-    CMemoryException().ReportError();
-  } catch (const std::exception& e) {
-    CErrorReport(e.what()).ReportError();
-  } catch (...) {
-    CErrorReport("予期しないエラーが発生しました。").ReportError();
-  }
-  return 0;
-}
-
-void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
-  pWidget->setProperty(kCtrlIdProperty, item.nID);
-  RecordWindowStyle(pWidget, item.dwStyle);
-  pWidget->setProperty(kExStyleProperty, static_cast<uint>(item.dwExStyle));
-  pWidget->setProperty(kCodePageProperty, item.nCodePage);
-}
-
-void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle) {
-  pWidget->setProperty(kStyleProperty, static_cast<uint>(dwStyle));
-}
-
-int ControlId(const QWidget* pWidget) {
-  return pWidget == nullptr ? 0 : pWidget->property(kCtrlIdProperty).toInt();
-}
-
-DWORD WindowStyle(const QWidget* pWidget) {
-  return pWidget == nullptr ? 0 : pWidget->property(kStyleProperty).toUInt();
-}
-
-DWORD WindowExStyle(const QWidget* pWidget) {
-  return pWidget == nullptr ? 0 : pWidget->property(kExStyleProperty).toUInt();
-}
-
-UINT CodePage(const QWidget* pWidget) {
-  const QVariant value = pWidget == nullptr ? QVariant() : pWidget->property(kCodePageProperty);
-  return value.isValid() ? value.toUInt() : CP_UTF8;
-}
-
-void NotifyParent(QWidget* pControl, UINT nCode) {
-  QWidget* pParent = pControl->parentWidget();
-  if (pParent == nullptr) {
-    return;
-  }
-  const auto nID = static_cast<UINT>(ControlId(pControl));
-  CWnd::FromHandle(pParent)->SendMessage(WM_COMMAND, MAKEWPARAM(nID, nCode),
-                                         reinterpret_cast<LPARAM>(pControl));
-}
-
-LRESULT NotifyParent(QWidget* pControl, NMHDR& header) {
-  QWidget* pParent = pControl->parentWidget();
-  if (pParent == nullptr) {
-    return 0;
-  }
-  header.hwndFrom = pControl;
-  header.idFrom = static_cast<UINT_PTR>(ControlId(pControl));
-  return CWnd::FromHandle(pParent)->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
-}
-
-}  // namespace qtport
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
@@ -380,6 +291,20 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
   return TRUE;
 }
 
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+  ASSERT(bRevert == FALSE);
+  SystemMenuHolder* pHolder = FindHolder(m_hWnd);
+  if (pHolder == nullptr) {
+    if (m_hWnd == nullptr) return nullptr;
+    pHolder = new SystemMenuHolder(m_hWnd);
+  }
+  return &pHolder->m_menu;
+}
+
+void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
+  if (CWinApp* pApp = AfxGetApp()) pApp->WinHelp(dwData, nCmd);
+}
+
 BOOL CWnd::DestroyWindow() {
   if (m_hWnd == nullptr) {
     return FALSE;
@@ -395,7 +320,7 @@ BOOL CWnd::DestroyWindow() {
     Unbind(pChild);
   }
   pWidget->hide();
-  if (IsHandling(pWidget)) {
+  if (qtport::IsHandling(pWidget)) {
     pWidget->deleteLater();  // a handler of this window is still on the stack
   } else {
     delete pWidget;
@@ -420,7 +345,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   } current(m_current, Message{message, wParam, lParam});
 
   if (message == WM_COMMAND) {
-    if (OnCommandMessage(wParam, lParam)) {
+    if (OnCmdMsg(LOWORD(wParam), HIWORD(wParam))) {
       return 0;
     }
     return DefWindowProc(message, wParam, lParam);
@@ -437,10 +362,6 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CallMessageEntry(*pEntry, wParam, lParam);
   }
   return DefWindowProc(message, wParam, lParam);
-}
-
-BOOL CWnd::OnCommandMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -462,7 +383,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_ICONERASEBKGND:
-      qtport::EraseBackground(m_hWnd, reinterpret_cast<HDC>(wParam));
+      // The client area in the window's background, as before an icon is drawn on it.
+      if (auto hDC = reinterpret_cast<HDC>(wParam); hDC != nullptr && hDC->painter.isActive()) {
+        hDC->painter.fillRect(m_hWnd->rect(), m_hWnd->palette().brush(m_hWnd->backgroundRole()));
+      }
       return 0;
     default:
       return 0;

@@ -1,7 +1,7 @@
 #include "app/DumpApp.h"
 #include "framework/Menu.h"
-#include "framework/qt/AppIcon.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/SystemMenu.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 #include "support/ModalScript.h"
@@ -263,9 +263,6 @@ TEST_F(ChromeTest, WindowIconIsIcon128BigAndSmall) {
   EXPECT_EQ(m_dlg.SetIcon(hAbout, TRUE), hIcon);
   EXPECT_EQ(m_dlg.SetIcon(hAbout, FALSE), hIcon);
   EXPECT_EQ(theApp.LoadIcon(4711), nullptr);
-
-  qtport::SetApplicationIcon();
-  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), hIcon->pixmap.toImage());
 }
 
 // Each icon is a single 32 x 32 image of at most 16 colours.

@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/SystemMenu.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 

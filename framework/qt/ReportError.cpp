@@ -1,7 +1,7 @@
 #include "framework/Exception.h"
 #include "framework/WinApp.h"
 
-// Apart from the rest of the exceptions, so that code without windows links without the dialogs.
+// The port's side of an exception: the message box. The rest of the class needs no window.
 void CException::ReportError() const {
   AfxMessageBox(GetErrorMessage(), MB_ICONEXCLAMATION);
 }
