@@ -22,6 +22,7 @@ namespace {
 
 QWidget* CreateButton(const AFX_DLGITEM& item, QWidget* pParent) {
   auto* pButton = new QPushButton(qtport::ToQString(item.lpszText, item.nCodePage), pParent);
+  qtport::RecordDlgItem(pButton, item);
   // The dialog decides what Enter does; a button never becomes the default by taking the focus.
   pButton->setAutoDefault(false);
   pButton->setDefault((item.dwStyle & 0xF) == BS_DEFPUSHBUTTON);
@@ -52,7 +53,9 @@ QWidget* CreateControl(const AFX_DLGITEM& item, QWidget* pParent) {
     return qtport::CreateProgress(item, pParent);
   }
   ASSERT(!"unknown control class");
-  return new QWidget(pParent);
+  auto* pWidget = new QWidget(pParent);
+  qtport::RecordDlgItem(pWidget, item);
+  return pWidget;
 }
 
 // Tab stops take the focus from the keyboard; edit boxes and buttons without one still from a click.
@@ -82,7 +85,6 @@ QString AccessibleNameFor(const AFX_DLGITEM& item) {
 // what belongs to their kind.
 void ApplyItem(QWidget* pControl, const AFX_DLGITEM& item, const qtport::BaseUnits& units) {
   pControl->setGeometry(qtport::MapDialogRect(units, item.x, item.y, item.cx, item.cy));
-  qtport::RecordDlgItem(pControl, item);
   pControl->setFocusPolicy(FocusPolicyFor(item));
   if (const QString strName = AccessibleNameFor(item); !strName.isEmpty()) {
     // A text label is read by the text it shows, which the program may change; the template's
@@ -140,7 +142,10 @@ BOOL CDialog::CreateFromTemplate(HWND hWndOwner) {
   pDialog->setWindowTitle(qtport::ToQString(pTemplate->lpszCaption == nullptr ? "" : pTemplate->lpszCaption));
   pDialog->setFixedSize(
       qtport::MapDialogRect(units, pTemplate->x, pTemplate->y, pTemplate->cx, pTemplate->cy).size());
-  qtport::RecordWindowStyle(pDialog, pTemplate->dwStyle);
+  qtport::WindowRecord& record = qtport::Record(pDialog);
+  record.kind = qtport::WindowKind::Dialog;
+  record.dwStyle = pTemplate->dwStyle;
+  record.dwExStyle = pTemplate->dwExStyle;
   Attach(pDialog);
 
   QWidget* pPreviousTabStop = nullptr;

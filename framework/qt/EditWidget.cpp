@@ -122,6 +122,7 @@ void EditWidget::changeEvent(QEvent* event) {
 
 QWidget* CreateEdit(const AFX_DLGITEM& item, QWidget* pParent) {
   auto* pEdit = new EditWidget(item.dwStyle, item.dwExStyle, pParent);
+  RecordDlgItem(pEdit, item);
   if (item.lpszText != nullptr && *item.lpszText != '\0') {
     pEdit->setText(ToQString(CString(item.lpszText), item.nCodePage));
   }

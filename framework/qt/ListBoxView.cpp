@@ -311,7 +311,9 @@ void ListBoxView::UpdateRowFit() {
 }
 
 QWidget* CreateListBox(const AFX_DLGITEM& item, QWidget* pParent) {
-  return new ListBoxView(item.dwStyle, item.dwExStyle, pParent);
+  auto* pList = new ListBoxView(item.dwStyle, item.dwExStyle, pParent);
+  RecordDlgItem(pList, item);
+  return pList;
 }
 
 }  // namespace qtport

@@ -122,8 +122,9 @@ qint64 ProgressBar::FrameNanoseconds() const {
   return static_cast<qint64>(1e9 / hz);
 }
 
-QWidget* CreateProgress(const AFX_DLGITEM& /*item*/, QWidget* pParent) {
+QWidget* CreateProgress(const AFX_DLGITEM& item, QWidget* pParent) {
   auto* pBar = new ProgressBar(pParent);
+  RecordDlgItem(pBar, item);
   return pBar;
 }
 

@@ -60,7 +60,8 @@ private:
 };
 
 // The progress bar's widget for a template item, created as a child of pParent with the item's style
-// honoured. The dialog builder places it and applies what every control takes from its item.
+// honoured and its record made. The dialog builder places it and applies what every control takes
+// from its item.
 [[nodiscard]] QWidget* CreateProgress(const AFX_DLGITEM& item, QWidget* pParent);
 
 }  // namespace qtport

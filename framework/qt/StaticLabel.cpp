@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/Text.h"
+#include "framework/qt/Window.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -29,6 +30,7 @@ void StaticLabel::paintEvent(QPaintEvent* pEvent) {
 
 QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
   auto* pLabel = new StaticLabel(pParent);
+  RecordDlgItem(pLabel, item);
   pLabel->setTextFormat(Qt::PlainText);
   pLabel->setContentsMargins(0, 0, 0, 0);
   // A framed label would otherwise indent its text by half an 'x'.

@@ -20,7 +20,8 @@ protected:
 };
 
 // The static control's widget for a template item, created as a child of pParent with the item's
-// style honoured. The dialog builder places it and applies what every control takes from its item.
+// style honoured and its record made. The dialog builder places it and applies what every control takes
+// from its item.
 [[nodiscard]] QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent);
 
 }  // namespace qtport

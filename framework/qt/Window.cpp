@@ -1,21 +1,57 @@
 #include "framework/qt/Window.h"
 
 #include "framework/Exception.h"
+#include "framework/Menu.h"
 #include "framework/Wnd.h"
 
 #include <QPointer>
-#include <QVariant>
 
+#include <cstring>
 #include <exception>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr char kCtrlIdProperty[] = "afxCtrlId";
-constexpr char kStyleProperty[] = "afxStyle";
-constexpr char kExStyleProperty[] = "afxExStyle";
-constexpr char kCodePageProperty[] = "afxCodePage";
+using qtport::WindowKind;
+using qtport::WindowRecord;
+
+// Heap-allocated and never freed, so that widgets that outlive static destruction can still go.
+std::unordered_map<const QWidget*, WindowRecord>& Records() {
+  static auto* pRecords = new std::unordered_map<const QWidget*, WindowRecord>;
+  return *pRecords;
+}
+
+// The widget is going: its object forgets it, a temporary object goes with it.
+void Forget(const QWidget* pWidget) {
+  auto it = Records().find(pWidget);
+  if (it == Records().end()) {
+    return;
+  }
+  WindowRecord record = std::move(it->second);
+  Records().erase(it);
+  if (record.pWnd != nullptr) {
+    record.pWnd->m_hWnd = nullptr;
+  }
+}
+
+WindowKind KindOf(const AFX_DLGITEM& item) {
+  const std::pair<const char*, WindowKind> kinds[] = {
+      {"Button", WindowKind::Button},
+      {"Static", WindowKind::Static},
+      {"Edit", WindowKind::Edit},
+      {"ListBox", WindowKind::ListBox},
+      {"msctls_progress32", WindowKind::Progress},
+  };
+  for (const auto& [pszClass, kind] : kinds) {
+    if (std::strcmp(item.lpszClass, pszClass) == 0) {
+      return kind;
+    }
+  }
+  return WindowKind::Window;
+}
 
 // An error that is no exception of the layer's, reported the same way.
 class CErrorReport final : public CException {
@@ -69,32 +105,47 @@ LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
   return 0;
 }
 
-void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
-  pWidget->setProperty(kCtrlIdProperty, item.nID);
-  RecordWindowStyle(pWidget, item.dwStyle);
-  pWidget->setProperty(kExStyleProperty, static_cast<uint>(item.dwExStyle));
-  pWidget->setProperty(kCodePageProperty, item.nCodePage);
+WindowRecord& Record(QWidget* pWidget) {
+  ASSERT(pWidget != nullptr);
+  auto [it, bNew] = Records().try_emplace(pWidget);
+  if (bNew) {
+    QObject::connect(pWidget, &QObject::destroyed, [pWidget] { Forget(pWidget); });
+  }
+  return it->second;
 }
 
-void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle) {
-  pWidget->setProperty(kStyleProperty, static_cast<uint>(dwStyle));
+WindowRecord* FindRecord(const QWidget* pWidget) {
+  auto it = Records().find(pWidget);
+  return it != Records().end() ? &it->second : nullptr;
+}
+
+void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
+  WindowRecord& record = Record(pWidget);
+  record.kind = KindOf(item);
+  record.nID = item.nID;
+  record.dwStyle = item.dwStyle;
+  record.dwExStyle = item.dwExStyle;
+  record.nCodePage = item.nCodePage;
 }
 
 int ControlId(const QWidget* pWidget) {
-  return pWidget == nullptr ? 0 : pWidget->property(kCtrlIdProperty).toInt();
+  const WindowRecord* pRecord = FindRecord(pWidget);
+  return pRecord != nullptr ? pRecord->nID : 0;
 }
 
 DWORD WindowStyle(const QWidget* pWidget) {
-  return pWidget == nullptr ? 0 : pWidget->property(kStyleProperty).toUInt();
+  const WindowRecord* pRecord = FindRecord(pWidget);
+  return pRecord != nullptr ? pRecord->dwStyle : 0;
 }
 
 DWORD WindowExStyle(const QWidget* pWidget) {
-  return pWidget == nullptr ? 0 : pWidget->property(kExStyleProperty).toUInt();
+  const WindowRecord* pRecord = FindRecord(pWidget);
+  return pRecord != nullptr ? pRecord->dwExStyle : 0;
 }
 
 UINT CodePage(const QWidget* pWidget) {
-  const QVariant value = pWidget == nullptr ? QVariant() : pWidget->property(kCodePageProperty);
-  return value.isValid() ? value.toUInt() : CP_UTF8;
+  const WindowRecord* pRecord = FindRecord(pWidget);
+  return pRecord != nullptr ? pRecord->nCodePage : CP_UTF8;
 }
 
 void NotifyParent(QWidget* pControl, UINT nCode) {

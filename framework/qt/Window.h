@@ -9,8 +9,50 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
+
+class CMenu;
+class CWnd;
+class QTimer;
 
 namespace qtport {
+
+// What kind of control a widget is, as its template item's class names it; a window of the layer's
+// own is a dialog, any other a plain window.
+enum class WindowKind { Window, Dialog, Button, Static, Edit, ListBox, Progress };
+
+// What the layer knows of one widget: made when the layer makes the widget, or first meets one it
+// did not make, and dropped with the widget. Record() and FindRecord() are the one way to it.
+struct WindowRecord {
+  CWnd* pWnd = nullptr;              // the window object bound to the widget, if any
+  std::unique_ptr<CWnd> pTemporary;  // pWnd when it is a wrapper made by CWnd::FromHandle
+  WindowKind kind = WindowKind::Window;
+  int nID = 0;  // the control id
+  DWORD dwStyle = 0;
+  // The extended style, a field of its own: its bits mean other things than the style's.
+  DWORD dwExStyle = 0;
+  UINT nCodePage = CP_UTF8;  // how the widget's texts are decoded for display
+
+  // What the window owns: its timers by id (children of the widget), its system menu, and the icons
+  // it was given (ICON_SMALL, ICON_BIG), each kept so the previous one can be returned.
+  std::map<UINT_PTR, QTimer*> timers;
+  std::unique_ptr<CMenu> pSystemMenu;
+  HICON hIcons[2] = {};
+};
+
+// The record of pWidget, made now if the layer has none.
+[[nodiscard]] WindowRecord& Record(QWidget* pWidget);
+// The record of pWidget, or nullptr for a widget the layer has not met (and for nullptr).
+[[nodiscard]] WindowRecord* FindRecord(const QWidget* pWidget);
+
+// Makes the record of a widget made from a template item.
+void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
+// What the record says, or 0 (CP_UTF8 for the code page) where there is none.
+[[nodiscard]] int ControlId(const QWidget* pWidget);
+[[nodiscard]] DWORD WindowStyle(const QWidget* pWidget);
+[[nodiscard]] DWORD WindowExStyle(const QWidget* pWidget);
+[[nodiscard]] UINT CodePage(const QWidget* pWidget);
 
 // Every entry from the toolkit into a window object runs through here: an exception that leaves the
 // handler is reported in a message box and the program goes on. Never lets an exception through.
@@ -21,22 +63,29 @@ LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn);
 // widget would pull it out from under that handler.
 [[nodiscard]] bool IsHandling(const QWidget* pWidget);
 
-// What the layer records on each widget it creates from a template item.
-void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
-void RecordWindowStyle(QWidget* pWidget, DWORD dwStyle);
-[[nodiscard]] int ControlId(const QWidget* pWidget);
-[[nodiscard]] DWORD WindowStyle(const QWidget* pWidget);
-// The extended style, a field of its own: its bits mean other things than the style's.
-[[nodiscard]] DWORD WindowExStyle(const QWidget* pWidget);
-[[nodiscard]] UINT CodePage(const QWidget* pWidget);
+// The kind of each of the layer's widgets.
+class DialogWidget;
+class EditWidget;
+class ListBoxView;
+class ProgressBar;
+template <class TWidget>
+inline constexpr WindowKind kKindOf = WindowKind::Window;
+template <>
+inline constexpr WindowKind kKindOf<DialogWidget> = WindowKind::Dialog;
+template <>
+inline constexpr WindowKind kKindOf<EditWidget> = WindowKind::Edit;
+template <>
+inline constexpr WindowKind kKindOf<ListBoxView> = WindowKind::ListBox;
+template <>
+inline constexpr WindowKind kKindOf<ProgressBar> = WindowKind::Progress;
 
-// The layer's widget behind a control object; a control bound to another kind of window is a
-// programmer error.
+// The layer's widget behind a control object, as its record says it is; a control bound to another
+// kind of window is a programmer error.
 template <class TWidget>
 [[nodiscard]] TWidget* ControlWidget(HWND hWnd) {
-  auto* pWidget = qobject_cast<TWidget*>(hWnd);
-  ASSERT(pWidget != nullptr);
-  return pWidget;
+  const WindowRecord* pRecord = FindRecord(hWnd);
+  ASSERT(pRecord != nullptr && pRecord->kind == kKindOf<TWidget>);
+  return static_cast<TWidget*>(hWnd);
 }
 
 // Sends WM_COMMAND with the control's id and nCode to the window object of its parent.

@@ -59,7 +59,6 @@ void Place(QWidget* pWindow, QWidget* pOwner, QMargins margins) {
 class PlacementWatch final : public QObject {
 public:
   PlacementWatch(QWidget* pWindow, QWidget* pOwner) : QObject(pWindow), m_pWindow(pWindow), m_pOwner(pOwner) {
-    setObjectName(QStringLiteral("qtportPlacement"));
     pWindow->installEventFilter(this);
   }
 
@@ -115,9 +114,12 @@ private:
 
 void PlaceWindow(QWidget* pWindow, QWidget* pOwner) {
   if (pWindow == nullptr) return;
-  // Only a watch of ours carries this name.
-  auto* pWatch = static_cast<PlacementWatch*>(
-      pWindow->findChild<QObject*>(QStringLiteral("qtportPlacement"), Qt::FindDirectChildrenOnly));
+  PlacementWatch* pWatch = nullptr;
+  for (QObject* pChild : pWindow->children()) {
+    if ((pWatch = dynamic_cast<PlacementWatch*>(pChild)) != nullptr) {
+      break;
+    }
+  }
   if (pWatch == nullptr) {
     pWatch = new PlacementWatch(pWindow, pOwner);
   } else {

@@ -12,59 +12,19 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
-#include <QVariant>
 
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
-struct Binding {
-  CWnd* pWnd;
-  std::unique_ptr<CWnd> pTemporary;  // set for wrappers made by FromHandle
-  QMetaObject::Connection destroyed;
-};
-
-// Every widget that has a window object. Heap-allocated and never freed, so windows that outlive
-// static destruction can still detach.
-std::unordered_map<const QWidget*, Binding>& Bindings() {
-  static auto* pMap = new std::unordered_map<const QWidget*, Binding>;
-  return *pMap;
-}
-
-// The widget went away under its window object: the object forgets it, a temporary one goes too.
-void OnWidgetDestroyed(const QWidget* pWidget) {
-  auto it = Bindings().find(pWidget);
-  if (it == Bindings().end()) {
-    return;
+// The object bound to the widget forgets it; a temporary object goes.
+void Unbind(qtport::WindowRecord& record) {
+  if (record.pWnd != nullptr) {
+    record.pWnd->m_hWnd = nullptr;
+    record.pWnd = nullptr;
   }
-  std::unique_ptr<CWnd> pTemporary = std::move(it->second.pTemporary);
-  it->second.pWnd->m_hWnd = nullptr;
-  Bindings().erase(it);
-}
-
-void Bind(CWnd* pWnd, HWND hWnd, std::unique_ptr<CWnd> pTemporary) {
-  pWnd->m_hWnd = hWnd;
-  const QWidget* pKey = hWnd;
-  auto connection = QObject::connect(hWnd, &QObject::destroyed, [pKey] { OnWidgetDestroyed(pKey); });
-  Bindings()[pKey] = Binding{pWnd, std::move(pTemporary), connection};
-}
-
-void Unbind(const QWidget* pWidget) {
-  auto it = Bindings().find(pWidget);
-  if (it == Bindings().end()) {
-    return;
-  }
-  QObject::disconnect(it->second.destroyed);
-  it->second.pWnd->m_hWnd = nullptr;
-  Bindings().erase(it);
-}
-
-QString TimerName(UINT_PTR nIDEvent) {
-  return QStringLiteral("afx-timer-%1").arg(nIDEvent);
+  record.pTemporary.reset();
 }
 
 // Qt's application modality: the topmost modal window blocks every window that is neither it nor
@@ -82,70 +42,45 @@ bool IsBlockedByModal(const QWidget* pWindow) {
   return true;
 }
 
-// The window manager's own menu cannot take the program's entries, so each window that asks for a
-// system menu gets one of ours, kept on its widget and dropped with it.
-class SystemMenuHolder final : public QObject {
-public:
-  explicit SystemMenuHolder(QWidget* pWidget) : QObject(pWidget) {
-    setObjectName(QStringLiteral("afxSystemMenu"));
-    m_menu.AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
-  }
-
-  CMenu m_menu;
-};
-
-SystemMenuHolder* FindHolder(const QWidget* pWidget) {
-  if (pWidget == nullptr) return nullptr;
-  return dynamic_cast<SystemMenuHolder*>(
-      pWidget->findChild<QObject*>(QStringLiteral("afxSystemMenu"), Qt::FindDirectChildrenOnly));
-}
-
-const char* IconProperty(BOOL bBigIcon) {
-  return bBigIcon ? "afxIconBig" : "afxIconSmall";
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
-  if (m_hWnd != nullptr) {
-    Unbind(m_hWnd);
-  }
+  Detach();
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (hWnd == nullptr) {
     return nullptr;
   }
-  auto it = Bindings().find(hWnd);
-  if (it != Bindings().end()) {
-    return it->second.pWnd;
+  qtport::WindowRecord& record = qtport::Record(hWnd);
+  if (record.pWnd == nullptr) {
+    record.pTemporary = std::make_unique<CWnd>();
+    record.pWnd = record.pTemporary.get();
+    record.pWnd->m_hWnd = hWnd;
   }
-  auto pTemporary = std::make_unique<CWnd>();
-  CWnd* pWnd = pTemporary.get();
-  Bind(pWnd, hWnd, std::move(pTemporary));
-  return pWnd;
+  return record.pWnd;
 }
 
 void CWnd::Attach(HWND hWnd) {
   ASSERT(m_hWnd == nullptr);
   ASSERT(hWnd != nullptr);
-  auto it = Bindings().find(hWnd);
-  if (it != Bindings().end()) {
-    // Only a temporary wrapper may be replaced by a permanent object.
-    ASSERT(it->second.pTemporary != nullptr);
-    Unbind(hWnd);
-  }
-  Bind(this, hWnd, nullptr);
+  qtport::WindowRecord& record = qtport::Record(hWnd);
+  // Only a temporary wrapper may be replaced by a permanent object.
+  ASSERT(record.pWnd == nullptr || record.pTemporary != nullptr);
+  Unbind(record);
+  record.pWnd = this;
+  m_hWnd = hWnd;
 }
 
 HWND CWnd::Detach() {
   HWND hWnd = m_hWnd;
-  if (hWnd != nullptr) {
-    Unbind(hWnd);
+  if (qtport::WindowRecord* pRecord = qtport::FindRecord(hWnd); pRecord != nullptr && pRecord->pWnd == this) {
+    pRecord->pWnd = nullptr;
   }
+  m_hWnd = nullptr;
   return hWnd;
 }
 
@@ -182,34 +117,42 @@ void CWnd::SetWindowText(LPCTSTR lpszString) {
   if (m_hWnd == nullptr) {
     return;
   }
-  const QString text =
-      qtport::ToQString(CString(lpszString == nullptr ? "" : lpszString), qtport::CodePage(m_hWnd));
-  if (auto* pLabel = qobject_cast<QLabel*>(m_hWnd)) {
-    pLabel->setText(text);
-  } else if (auto* pButton = qobject_cast<QAbstractButton*>(m_hWnd)) {
-    pButton->setText(text);
-    pButton->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-  } else if (auto* pEdit = qobject_cast<QLineEdit*>(m_hWnd)) {
-    pEdit->setText(text);
-  } else {
-    m_hWnd->setWindowTitle(text);
+  const qtport::WindowRecord& record = qtport::Record(m_hWnd);
+  const QString text = qtport::ToQString(CString(lpszString == nullptr ? "" : lpszString), record.nCodePage);
+  switch (record.kind) {
+    case qtport::WindowKind::Static:
+      static_cast<QLabel*>(m_hWnd)->setText(text);
+      break;
+    case qtport::WindowKind::Button: {
+      auto* pButton = static_cast<QAbstractButton*>(m_hWnd);
+      pButton->setText(text);
+      pButton->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+      break;
+    }
+    case qtport::WindowKind::Edit:
+      static_cast<QLineEdit*>(m_hWnd)->setText(text);
+      break;
+    default:
+      m_hWnd->setWindowTitle(text);
+      break;
   }
 }
 
 CString CWnd::GetWindowText() const {
-  if (m_hWnd == nullptr) {
-    return {};
+  const qtport::WindowRecord* pRecord = qtport::FindRecord(m_hWnd);
+  if (pRecord == nullptr) {
+    return m_hWnd != nullptr ? qtport::FromQString(m_hWnd->windowTitle()) : CString();
   }
-  if (auto* pLabel = qobject_cast<QLabel*>(m_hWnd)) {
-    return qtport::FromQString(pLabel->text());
+  switch (pRecord->kind) {
+    case qtport::WindowKind::Static:
+      return qtport::FromQString(static_cast<const QLabel*>(m_hWnd)->text());
+    case qtport::WindowKind::Button:
+      return qtport::FromQString(static_cast<const QAbstractButton*>(m_hWnd)->text());
+    case qtport::WindowKind::Edit:
+      return qtport::FromQString(static_cast<const QLineEdit*>(m_hWnd)->text());
+    default:
+      return qtport::FromQString(m_hWnd->windowTitle());
   }
-  if (auto* pButton = qobject_cast<QAbstractButton*>(m_hWnd)) {
-    return qtport::FromQString(pButton->text());
-  }
-  if (auto* pEdit = qobject_cast<QLineEdit*>(m_hWnd)) {
-    return qtport::FromQString(pEdit->text());
-  }
-  return qtport::FromQString(m_hWnd->windowTitle());
 }
 
 void CWnd::SetFocus() {
@@ -254,9 +197,9 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
   if (m_hWnd == nullptr) {
     return nullptr;
   }
-  const char* pszProperty = IconProperty(bBigIcon);
-  const auto hOld = reinterpret_cast<HICON>(m_hWnd->property(pszProperty).value<quintptr>());
-  m_hWnd->setProperty(pszProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hIcon)));
+  HICON& hKept = qtport::Record(m_hWnd).hIcons[bBigIcon ? ICON_BIG : ICON_SMALL];
+  const HICON hOld = hKept;
+  hKept = hIcon;
   m_hWnd->setWindowIcon(hIcon != nullptr ? QIcon(hIcon->pixmap) : QIcon());
   return hOld;
 }
@@ -266,10 +209,9 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND,
   if (m_hWnd == nullptr) {
     return 0;
   }
-  auto* pTimer = m_hWnd->findChild<QTimer*>(TimerName(nIDEvent), Qt::FindDirectChildrenOnly);
+  QTimer*& pTimer = qtport::Record(m_hWnd).timers[nIDEvent];
   if (pTimer == nullptr) {
     pTimer = new QTimer(m_hWnd);
-    pTimer->setObjectName(TimerName(nIDEvent));
     // The tick goes to whichever object is bound to the window when it fires.
     QObject::connect(pTimer, &QTimer::timeout, m_hWnd, [pWidget = m_hWnd, nIDEvent] {
       CWnd::FromHandle(pWidget)->SendMessage(WM_TIMER, nIDEvent, 0);
@@ -280,25 +222,33 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND,
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-  if (m_hWnd == nullptr) {
+  qtport::WindowRecord* pRecord = qtport::FindRecord(m_hWnd);
+  if (pRecord == nullptr) {
     return FALSE;
   }
-  auto* pTimer = m_hWnd->findChild<QTimer*>(TimerName(nIDEvent), Qt::FindDirectChildrenOnly);
-  if (pTimer == nullptr) {
+  auto it = pRecord->timers.find(nIDEvent);
+  if (it == pRecord->timers.end()) {
     return FALSE;
   }
+  QTimer* pTimer = it->second;
+  pRecord->timers.erase(it);
   delete pTimer;
   return TRUE;
 }
 
+// The window manager's own menu cannot take the program's entries, so each window that asks for a
+// system menu gets one of ours, which goes with its widget.
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
   ASSERT(bRevert == FALSE);
-  SystemMenuHolder* pHolder = FindHolder(m_hWnd);
-  if (pHolder == nullptr) {
-    if (m_hWnd == nullptr) return nullptr;
-    pHolder = new SystemMenuHolder(m_hWnd);
+  if (m_hWnd == nullptr) {
+    return nullptr;
   }
-  return &pHolder->m_menu;
+  std::unique_ptr<CMenu>& pMenu = qtport::Record(m_hWnd).pSystemMenu;
+  if (pMenu == nullptr) {
+    pMenu = std::make_unique<CMenu>();
+    pMenu->AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
+  }
+  return pMenu.get();
 }
 
 void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
@@ -315,9 +265,11 @@ BOOL CWnd::DestroyWindow() {
   }
   QWidget* pWidget = m_hWnd;
   // The window and its children forget their objects now, whenever the widget itself goes.
-  Unbind(pWidget);
+  Unbind(qtport::Record(pWidget));
   for (QWidget* pChild : pWidget->findChildren<QWidget*>()) {
-    Unbind(pChild);
+    if (qtport::WindowRecord* pRecord = qtport::FindRecord(pChild)) {
+      Unbind(*pRecord);
+    }
   }
   pWidget->hide();
   if (qtport::IsHandling(pWidget)) {
