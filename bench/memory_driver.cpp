@@ -11,6 +11,7 @@
 #include "file_choice.h"
 
 #include "framework/WinApp.h"
+#include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
 #include <QApplication>
@@ -31,12 +32,12 @@ class DriverDlg : public CDumpDlg {
 public:
   // Lets the window draw what the last handler changed, the bar's last position included.
   void Settle() {
-    auto* pBar = qobject_cast<QProgressBar*>(m_progress.GetSafeHwnd());
+    auto* pBar = qobject_cast<QProgressBar*>(m_state.m_progress.GetSafeHwnd());
     QElapsedTimer waited;
     waited.start();
     do {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (pBar != nullptr && pBar->value() != m_progress.GetPos() && waited.elapsed() < 2000);
+    } while (pBar != nullptr && pBar->value() != m_state.m_progress.GetPos() && waited.elapsed() < 2000);
   }
 
   bool Click(int nID) { return ClickButton(*this, nID); }
@@ -45,12 +46,14 @@ public:
   bool WaitForOpen() {
     QElapsedTimer waited;
     waited.start();
-    while (m_bLoadDone == 0 && waited.elapsed() < 2000) {
+    while (m_state.m_bLoadDone == 0 && waited.elapsed() < 2000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     Settle();
-    return m_bLoadDone != 0 && m_file.IsOpen();
+    return m_state.m_bLoadDone != 0 && m_state.m_file.IsOpen();
   }
+
+  ViewerState m_state{*this};
 };
 
 int Drive(bool bHuge) {
@@ -67,21 +70,21 @@ int Drive(bool bHuge) {
     const FileDialogAnswer answer(QStringLiteral("file"), kFileDialogLookMs);
     ok = dlg.Click(IDC_SELECT_FILE) && answer.Answered();
   }
-  ok = ok && dlg.WaitForOpen() && dlg.m_listDump.GetCount() == DUMP_PAGE_SIZE;
+  ok = ok && dlg.WaitForOpen() && dlg.m_state.m_listDump.GetCount() == DUMP_PAGE_SIZE;
 
   if (ok && bHuge) {
     const LONGLONG nLastFull = (kHugeLength / DUMP_PAGE_SIZE - 1) * DUMP_PAGE_SIZE;
     // Near the end at once: a user gets there by the same page turns, a million of them.
-    dlg.m_nPageStart = nLastFull - LONGLONG{kPages} * DUMP_PAGE_SIZE;
-    dlg.LoadPage();
+    dlg.m_state.m_nPageStart = nLastFull - LONGLONG{kPages} * DUMP_PAGE_SIZE;
+    dlg.m_state.LoadPage();
     dlg.Settle();
     for (int i = 0; i < kPages && ok; ++i) {
       ok = dlg.Click(IDC_NEXT);
       dlg.Settle();
     }
-    ok = ok && dlg.m_nPageStart == nLastFull && dlg.m_listDump.GetCount() == DUMP_PAGE_SIZE;
+    ok = ok && dlg.m_state.m_nPageStart == nLastFull && dlg.m_state.m_listDump.GetCount() == DUMP_PAGE_SIZE;
   }
-  dlg.m_file.Close();
+  dlg.m_state.m_file.Close();
   AfxGetApp()->m_pMainWnd = nullptr;
   dlg.DestroyWindow();
   if (!ok) {

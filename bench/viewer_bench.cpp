@@ -15,6 +15,7 @@
 
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
+#include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
 #include <QAbstractScrollArea>
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -207,40 +209,42 @@ public:
     }
   }
 
-  // What the tick after a choice leaves: the file open, its length taken, the columns set, the page
-  // start left to the caller.
+  // Chosen in the file dialog, by its name in its own folder, and opened by the tick, as a user
+  // opens a file.
   bool Open(const std::string& path) {
-    if (m_file.IsOpen()) {
-      m_file.Close();
+    const QFileInfo info(QString::fromStdString(path));
+    const QString previousDir = QDir::currentPath();
+    bool bChosen = false;
+    if (QDir::setCurrent(info.absolutePath())) {
+      const FileDialogAnswer answer(info.fileName(), 0);
+      bChosen = Click(IDC_SELECT_FILE) && answer.Answered();
+      QDir::setCurrent(previousDir);
     }
-    if (!m_file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
-      return false;
-    }
-    m_nFileLength = static_cast<LONGLONG>(m_file.GetLength());
-    m_listDump.SetColumnWidth(DUMP_COLUMN_WIDTH);
-    m_bLoaded = 1;
-    return true;
+    SendMessage(WM_TIMER, DUMP_TIMER_ID, 0);
+    Settle();
+    return bChosen && m_state.m_file.IsOpen();
   }
 
   bool Click(int nID) { return ClickButton(*this, nID); }
 
   // Lets the bar draw the last position it was given (it draws at most once a frame), then idles.
   void Settle() {
-    auto* pBar = qobject_cast<QProgressBar*>(m_progress.GetSafeHwnd());
+    auto* pBar = qobject_cast<QProgressBar*>(m_state.m_progress.GetSafeHwnd());
     QElapsedTimer waited;
     waited.start();
     Drain();
-    while (pBar != nullptr && pBar->value() != m_progress.GetPos() && waited.elapsed() < 2000) {
+    while (pBar != nullptr && pBar->value() != m_state.m_progress.GetPos() && waited.elapsed() < 2000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     Idle();
   }
 
   [[nodiscard]] QString Address() const {
-    auto* pEdit = qobject_cast<QLineEdit*>(m_editAddress.GetSafeHwnd());
+    auto* pEdit = qobject_cast<QLineEdit*>(m_state.m_editAddress.GetSafeHwnd());
     return pEdit != nullptr ? pEdit->text() : QString();
   }
 
+  ViewerState m_state{*this};
   bool m_bCreated = false;
   bool m_bReady = false;  // created and on the screen
 };
@@ -249,9 +253,9 @@ public:
 bool ShowsFullPage(benchmark::State& state, const BenchDlg& dlg, LONGLONG nPageStart) {
   char szAddress[65];
   _i64toa(nPageStart, szAddress, 16);
-  if (dlg.m_nPageStart != nPageStart || dlg.m_listDump.GetCount() != DUMP_PAGE_SIZE ||
-      dlg.m_listDump.GetCurSel() != 0 || dlg.Address() != QString::fromLatin1(szAddress) ||
-      dlg.m_progress.GetPos() != 100) {
+  if (dlg.m_state.m_nPageStart != nPageStart || dlg.m_state.m_listDump.GetCount() != DUMP_PAGE_SIZE ||
+      dlg.m_state.m_listDump.GetCurSel() != 0 || dlg.Address() != QString::fromLatin1(szAddress) ||
+      dlg.m_state.m_progress.GetPos() != 100) {
     state.SkipWithError("the window does not show the expected full page");
     return false;
   }
@@ -270,8 +274,8 @@ struct PageFile {
 class ReferenceWindow {
 public:
   ReferenceWindow(const BenchDlg& dlg, const QString& strTitle, QPoint origin) {
-    QWidget* pList = dlg.m_listDump.GetSafeHwnd();
-    QWidget* pBar = dlg.m_progress.GetSafeHwnd();
+    QWidget* pList = dlg.m_state.m_listDump.GetSafeHwnd();
+    QWidget* pBar = dlg.m_state.m_progress.GetSafeHwnd();
     m_window.setWindowTitle(strTitle);
     m_window.setFont(dlg.m_hWnd->font());
     m_window.resize(dlg.m_hWnd->size());
@@ -347,7 +351,6 @@ void BM_PageLoad(benchmark::State& state) {
     state.SkipWithError("cannot open the page file in the window");
     return;
   }
-  dlg.m_nPageStart = 0;
   // Side by side with the main window, so no window covers another.
   const QRect frame = dlg.m_hWnd->frameGeometry();
   ReferenceWindow competent(dlg, QStringLiteral("competent reference"),
@@ -365,15 +368,15 @@ void BM_PageLoad(benchmark::State& state) {
     Samples ours(state);
     Samples competentSamples(state, "competent_");
     Samples literalSamples(state, "literal_");
-    ours.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
-    ours.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+    ours.Watch("list_paints", dlg.m_state.m_listDump.GetSafeHwnd());
+    ours.Watch("bar_paints", dlg.m_state.m_progress.GetSafeHwnd());
     competentSamples.Watch("list_paints", competent.m_pList);
     competentSamples.Watch("bar_paints", competent.m_pBar);
     literalSamples.Watch("list_paints", literal.m_pList);
     literalSamples.Watch("bar_paints", literal.m_pBar);
     for (auto _ : state) {
       const double seconds = ours.Time([&] {
-        dlg.LoadPage();
+        dlg.m_state.LoadPage();
         Drain();
       });
       dlg.Settle();
@@ -450,17 +453,14 @@ void BM_Readout(benchmark::State& state) {
     state.SkipWithError("cannot open the page file in the window");
     return;
   }
-  dlg.m_nPageStart = 0;
-  dlg.LoadPage();
-  dlg.Settle();
   int nSel = 0;
   {
     Samples samples(state);
-    samples.Watch("address_paints", dlg.m_editAddress.GetSafeHwnd());
-    samples.Watch("chars_paints", dlg.m_editChars.GetSafeHwnd());
+    samples.Watch("address_paints", dlg.m_state.m_editAddress.GetSafeHwnd());
+    samples.Watch("chars_paints", dlg.m_state.m_editChars.GetSafeHwnd());
     for (auto _ : state) {
       nSel = (nSel + 997) % DUMP_PAGE_SIZE;
-      dlg.m_listDump.SetCurSel(nSel);
+      dlg.m_state.m_listDump.SetCurSel(nSel);
       Drain();
       state.SetIterationTime(samples.Time([&] {
         dlg.OnSelchangeDump();
@@ -491,19 +491,19 @@ void BM_PageTurn(benchmark::State& state) {
     Samples atStart(state, "start_");
     Samples nearEnd(state, "end_");
     for (Samples* pSamples : {&atStart, &nearEnd}) {
-      pSamples->Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
-      pSamples->Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+      pSamples->Watch("list_paints", dlg.m_state.m_listDump.GetSafeHwnd());
+      pSamples->Watch("bar_paints", dlg.m_state.m_progress.GetSafeHwnd());
     }
     const auto turn = [&] {
       ok = ok && dlg.Click(IDC_NEXT);
       Drain();
     };
     for (auto _ : state) {
-      dlg.m_nPageStart = 0;
+      dlg.m_state.m_nPageStart = 0;
       double seconds = atStart.Time(turn);
       dlg.Settle();
       ok = ok && ShowsFullPage(state, dlg, DUMP_PAGE_SIZE);
-      dlg.m_nPageStart = kHugeNearEnd;
+      dlg.m_state.m_nPageStart = kHugeNearEnd;
       seconds += nearEnd.Time(turn);
       dlg.Settle();
       ok = ok && ShowsFullPage(state, dlg, kHugeNearEnd + DUMP_PAGE_SIZE);
@@ -514,7 +514,7 @@ void BM_PageTurn(benchmark::State& state) {
     }
   }
   // Closed before the directory goes, so the space is given back at once.
-  dlg.m_file.Close();
+  dlg.m_state.m_file.Close();
 }
 
 // From the tick that takes up a file chosen in the file dialog to its page 0 listed and read out.
@@ -529,13 +529,13 @@ void BM_Open(benchmark::State& state) {
   }
   {
     Samples samples(state);
-    samples.Watch("list_paints", dlg.m_listDump.GetSafeHwnd());
-    samples.Watch("bar_paints", dlg.m_progress.GetSafeHwnd());
+    samples.Watch("list_paints", dlg.m_state.m_listDump.GetSafeHwnd());
+    samples.Watch("bar_paints", dlg.m_state.m_progress.GetSafeHwnd());
     for (auto _ : state) {
       bool bChosen = false;
       {
         const FileDialogAnswer answer(QStringLiteral("page"), 0);
-        bChosen = dlg.Click(IDC_SELECT_FILE) && answer.Answered() && dlg.m_bLoadDone == 0;
+        bChosen = dlg.Click(IDC_SELECT_FILE) && answer.Answered() && dlg.m_state.m_bLoadDone == 0;
       }
       dlg.Settle();
       if (!bChosen) {

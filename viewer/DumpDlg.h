@@ -21,24 +21,6 @@ public:
 
   enum { IDD = IDD_DUMP_DIALOG };
 
-  CString m_strPath;
-  BOOL m_bLoadDone = 1;  // 0 while a chosen file waits for the next tick to open it
-  CFile m_file;
-  CString m_strPageText;  // the page, one character per byte, NUL shown as a space
-  BYTE m_byPage[DUMP_PAGE_SIZE] = {};
-  char m_szPageText[DUMP_PAGE_SIZE + 1] = {};
-  // Offsets are 64-bit so that files of any size page correctly.
-  LONGLONG m_nPageStart = 0;
-  LONGLONG m_nFileLength = 0;
-  BOOL m_bLoaded = 0;  // 1 once a tick has taken up a chosen file
-  CEdit m_editChars;
-  CProgressCtrl m_progress;
-  CListBox m_listDump;
-  CEdit m_editAddress;
-  HICON m_hIcon;
-
-  void LoadPage();
-
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -58,5 +40,25 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  void LoadPage();
   void ShowNoFile();
+
+  // Tests and benchmarks look at the state through it (tests/support/ViewerState.h).
+  friend class ViewerState;
+
+  CString m_strPath;
+  BOOL m_bLoadDone = 1;  // 0 while a chosen file waits for the next tick to open it
+  CFile m_file;
+  CString m_strPageText;  // the page, one character per byte, NUL shown as a space
+  BYTE m_byPage[DUMP_PAGE_SIZE] = {};
+  char m_szPageText[DUMP_PAGE_SIZE + 1] = {};
+  // Offsets are 64-bit so that files of any size page correctly.
+  LONGLONG m_nPageStart = 0;
+  LONGLONG m_nFileLength = 0;
+  BOOL m_bLoaded = 0;  // 1 once a tick has taken up a chosen file
+  CEdit m_editChars;
+  CProgressCtrl m_progress;
+  CListBox m_listDump;
+  CEdit m_editAddress;
+  HICON m_hIcon;
 };

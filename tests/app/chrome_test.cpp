@@ -5,6 +5,7 @@
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 #include "support/ModalScript.h"
+#include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
 #include <QAbstractButton>
@@ -254,7 +255,7 @@ TEST_F(ChromeTest, WindowIconIsIcon128BigAndSmall) {
   ASSERT_NE(hIcon, nullptr);
   EXPECT_EQ(theApp.LoadIcon(IDR_MAINFRAME), hIcon) << "one handle per icon for the process";
   EXPECT_EQ(hIcon->pixmap.size(), QSize(32, 32));
-  EXPECT_EQ(m_dlg.m_hIcon, hIcon);
+  EXPECT_EQ(ViewerState(m_dlg).m_hIcon, hIcon);
   EXPECT_EQ(m_dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(hIcon));
   EXPECT_FALSE(m_pWindow->windowIcon().isNull());
   // Both slots were set to it: replacing each one gives it back.

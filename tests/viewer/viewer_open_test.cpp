@@ -4,7 +4,8 @@
 #include "framework/WinApp.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"
-#include "viewer/DumpDlg.h"
+#include "support/ViewerState.h"
+#include "viewer/ViewerFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,45 +107,19 @@ void PrintTo(const Snapshot& s, std::ostream* pOut) {
         << s.bLoaded << ", open " << s.bOpen << ", page " << s.nPageStart << "}";
 }
 
-class ViewerOpen : public ::testing::Test {
+class ViewerOpen : public ViewerFixture {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
-    // The test ticks by itself, so that no tick comes between two steps of a case.
-    m_dlg.KillTimer(DUMP_TIMER_ID);
-    AfxGetApp()->m_pMainWnd = &m_dlg;
-  }
   void TearDown() override {
     EXPECT_EQ(m_boxes.Take(), QStringList{}) << "no error report expected";
-    AfxGetApp()->m_pMainWnd = nullptr;
-    if (m_dlg.GetSafeHwnd() != nullptr) {
-      m_dlg.DestroyWindow();
-    }
+    ViewerFixture::TearDown();
   }
 
-  void Click(int nID) {
-    CWnd* pItem = m_dlg.GetDlgItem(nID);
-    ASSERT_NE(pItem, nullptr);
-    auto* pButton = qobject_cast<QAbstractButton*>(pItem->GetSafeHwnd());
-    ASSERT_NE(pButton, nullptr);
-    pButton->click();
-  }
-  void Choose(const std::string& path) {
-    ModalScript script(ChooseFile(QString::fromStdString(path)));
-    Click(IDC_SELECT_FILE);
-    EXPECT_TRUE(script.Done());
-  }
-  void Tick() { m_dlg.SendMessage(WM_TIMER, DUMP_TIMER_ID); }
-  void View(const std::string& path) {
-    Choose(path);
-    Tick();
-  }
   // As a choice would leave it, for a path the file dialog will not return (a directory).
   void MakePending(const std::string& path) {
-    m_dlg.m_file.Close();
-    m_dlg.m_strPath = path.c_str();
+    m_state.m_file.Close();
+    m_state.m_strPath = path.c_str();
     m_dlg.GetDlgItem(IDC_PATH)->SetWindowText(path.c_str());
-    m_dlg.m_bLoadDone = 0;
+    m_state.m_bLoadDone = 0;
   }
   void Key(Qt::Key key) {
     QWidget* pTarget = QApplication::focusWidget();
@@ -164,24 +139,17 @@ protected:
   [[nodiscard]] std::string Label(int nID) const {
     return m_dlg.GetDlgItem(nID)->GetWindowText().GetString();
   }
-  [[nodiscard]] static QString Shown(const CEdit& edit) {
-    auto* pEdit = qobject_cast<QLineEdit*>(edit.GetSafeHwnd());
-    return pEdit != nullptr ? pEdit->text() : QStringLiteral("<no line edit>");
-  }
-  [[nodiscard]] QString Address() const { return Shown(m_dlg.m_editAddress); }
-  [[nodiscard]] QString Chars() const { return Shown(m_dlg.m_editChars); }
-  [[nodiscard]] int Items() const { return m_dlg.m_listDump.GetCount(); }
   [[nodiscard]] Snapshot State() const {
     return {Label(IDC_PATH),
             Label(IDC_LAST_ADDRESS),
             Items(),
             Address(),
             Chars(),
-            m_dlg.m_strPath.GetString(),
-            m_dlg.m_bLoadDone,
-            m_dlg.m_bLoaded,
-            m_dlg.m_file.IsOpen(),
-            m_dlg.m_nPageStart};
+            m_state.m_strPath.GetString(),
+            m_state.m_bLoadDone,
+            m_state.m_bLoaded,
+            m_state.m_file.IsOpen(),
+            m_state.m_nPageStart};
   }
   void ExpectNoFile() const {
     EXPECT_EQ(Items(), 0);
@@ -189,10 +157,10 @@ protected:
     EXPECT_EQ(Chars(), "");
     EXPECT_EQ(Label(IDC_PATH), "");
     EXPECT_EQ(Label(IDC_LAST_ADDRESS), "");
-    EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
-    EXPECT_EQ(m_dlg.m_bLoaded, 0);
-    EXPECT_EQ(m_dlg.m_bLoadDone, 1);
-    EXPECT_FALSE(m_dlg.m_file.IsOpen());
+    EXPECT_EQ(m_state.m_progress.GetPos(), 0);
+    EXPECT_EQ(m_state.m_bLoaded, 0);
+    EXPECT_EQ(m_state.m_bLoadDone, 1);
+    EXPECT_FALSE(m_state.m_file.IsOpen());
   }
   // One report naming the path and the reason, the window empty, and nothing left to retry or page.
   void ExpectReportedOnceAndNoFile(const std::string& path, const char* pszReason) {
@@ -210,8 +178,6 @@ protected:
   }
 
   MessageBoxes m_boxes;
-  TempDir m_dir;
-  CDumpDlg m_dlg;
 };
 
 TEST_F(ViewerOpen, ChoiceWaitsForTheTickThatOpensAtPageZero) {
@@ -219,22 +185,22 @@ TEST_F(ViewerOpen, ChoiceWaitsForTheTickThatOpensAtPageZero) {
   Choose(path);
 
   EXPECT_EQ(Label(IDC_PATH), path);
-  EXPECT_EQ(m_dlg.m_bLoadDone, 0);
-  EXPECT_EQ(m_dlg.m_bLoaded, 0);
+  EXPECT_EQ(m_state.m_bLoadDone, 0);
+  EXPECT_EQ(m_state.m_bLoaded, 0);
   EXPECT_EQ(Items(), 0) << "nothing is opened before the tick";
 
   Tick();
-  EXPECT_EQ(m_dlg.m_bLoadDone, 1);
-  EXPECT_EQ(m_dlg.m_bLoaded, 1);
+  EXPECT_EQ(m_state.m_bLoadDone, 1);
+  EXPECT_EQ(m_state.m_bLoaded, 1);
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3ff");
   EXPECT_EQ(Items(), 1024);
   EXPECT_EQ(Address(), "0");
-  EXPECT_EQ(m_dlg.GetSafeHwnd()->focusWidget(), m_dlg.m_listDump.GetSafeHwnd());
+  EXPECT_EQ(m_dlg.GetSafeHwnd()->focusWidget(), m_state.m_listDump.GetSafeHwnd());
 
   // Later ticks find nothing pending.
-  m_dlg.m_listDump.SetCurSel(5);
+  m_state.m_listDump.SetCurSel(5);
   Tick();
-  EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 5);
+  EXPECT_EQ(m_state.m_listDump.GetCurSel(), 5);
 }
 
 // The window asks for timer 1 every 300 ms as it starts; read off the timer, not the clock.
@@ -257,7 +223,7 @@ TEST_F(ViewerOpen, TheWindowsOwnTimerOpensTheChoice) {
 
   QElapsedTimer waited;
   waited.start();
-  while (m_dlg.m_bLoadDone == 0 && waited.elapsed() < 5000) {
+  while (m_state.m_bLoadDone == 0 && waited.elapsed() < 5000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_EQ(Items(), 100);
@@ -273,19 +239,19 @@ TEST_F(ViewerOpen, ChoosingTheViewedFileAgainReopensItAtPageZeroWithItsNewLength
 
   Click(IDC_NEXT);
   Click(IDC_NEXT);
-  EXPECT_EQ(m_dlg.m_nPageStart, 10000);
+  EXPECT_EQ(m_state.m_nPageStart, 10000);
   EXPECT_EQ(Items(), 2345);
   Click(IDC_NEXT);
-  EXPECT_EQ(m_dlg.m_nPageStart, 10000) << "15000 is past the length taken at the open";
+  EXPECT_EQ(m_state.m_nPageStart, 10000) << "15000 is past the length taken at the open";
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3038");
 
   Choose(path);
-  EXPECT_FALSE(m_dlg.m_file.IsOpen());
+  EXPECT_FALSE(m_state.m_file.IsOpen());
   EXPECT_EQ(Address(), "2710") << "the old page stays until the tick";
 
   Tick();
-  EXPECT_TRUE(m_dlg.m_file.IsOpen());
-  EXPECT_EQ(m_dlg.m_nPageStart, 0);
+  EXPECT_TRUE(m_state.m_file.IsOpen());
+  EXPECT_EQ(m_state.m_nPageStart, 0);
   EXPECT_EQ(Address(), "0");
   EXPECT_EQ(Items(), 5000);
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 4e1f");
@@ -298,12 +264,12 @@ TEST_F(ViewerOpen, ChoosingTwiceBeforeTheTickOpensTheLast) {
   Choose(last);
 
   EXPECT_EQ(Label(IDC_PATH), last);
-  EXPECT_EQ(m_dlg.m_bLoaded, 1) << "stays 1 through the pending state";
-  EXPECT_EQ(m_dlg.m_bLoadDone, 0);
-  EXPECT_FALSE(m_dlg.m_file.IsOpen());
+  EXPECT_EQ(m_state.m_bLoaded, 1) << "stays 1 through the pending state";
+  EXPECT_EQ(m_state.m_bLoadDone, 0);
+  EXPECT_FALSE(m_state.m_file.IsOpen());
 
   Tick();
-  EXPECT_EQ(m_dlg.m_file.GetFilePath().GetString(), last);
+  EXPECT_EQ(m_state.m_file.GetFilePath().GetString(), last);
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3ff");
   EXPECT_EQ(Items(), 1024);
 }
@@ -350,7 +316,7 @@ TEST_F(ViewerOpen, NonexistentNameCreatesAnEmptyFile) {
   EXPECT_EQ(Items(), 0);
   EXPECT_EQ(Address(), "ffffffff");
   EXPECT_EQ(Chars(), "  ");
-  EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
+  EXPECT_EQ(m_state.m_progress.GetPos(), 0);
 }
 
 struct Step {
@@ -390,7 +356,7 @@ TEST_F(ViewerOpen, PagingMovesByFiveThousandWithinTheLength) {
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       Click(step.nButton);
-      EXPECT_EQ(m_dlg.m_nPageStart, step.nPageStart) << c.name << ", step " << i;
+      EXPECT_EQ(m_state.m_nPageStart, step.nPageStart) << c.name << ", step " << i;
       EXPECT_EQ(Items(), step.nItems) << c.name << ", step " << i;
       EXPECT_EQ(Address(), step.pszAddress) << c.name << ", step " << i;
     }
@@ -411,23 +377,23 @@ TEST_F(ViewerOpen, PagingNearTheEndOfAFileBeyondFourGiB) {
   View(path);
   ASSERT_EQ(Label(IDC_LAST_ADDRESS), "/ " + Hex(kLength - 1));
 
-  m_dlg.m_nPageStart = 4295000000LL - DUMP_PAGE_SIZE;
+  m_state.m_nPageStart = 4295000000LL - DUMP_PAGE_SIZE;
   Click(IDC_NEXT);
-  EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL);
+  EXPECT_EQ(m_state.m_nPageStart, 4295000000LL);
   EXPECT_EQ(Items(), 1234);
-  EXPECT_EQ(m_dlg.m_listDump.GetText(2), CString("5a"));
+  EXPECT_EQ(m_state.m_listDump.GetText(2), CString("5a"));
   EXPECT_EQ(Address(), "100007fc0");
   EXPECT_EQ(Chars(), "  XYZ" + QString(37, u' '));
-  KeyTo(m_dlg.m_listDump, Qt::Key_Down);
-  KeyTo(m_dlg.m_listDump, Qt::Key_Down);
+  KeyTo(m_state.m_listDump, Qt::Key_Down);
+  KeyTo(m_state.m_listDump, Qt::Key_Down);
   EXPECT_EQ(Address(), "100007fc2");
   EXPECT_EQ(Chars(), "  Z" + QString(39, u' '));
 
   Click(IDC_NEXT);
-  EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL);
+  EXPECT_EQ(m_state.m_nPageStart, 4295000000LL);
 
   Click(IDC_PREV);
-  EXPECT_EQ(m_dlg.m_nPageStart, 4295000000LL - DUMP_PAGE_SIZE);
+  EXPECT_EQ(m_state.m_nPageStart, 4295000000LL - DUMP_PAGE_SIZE);
   EXPECT_EQ(Items(), 5000);
   EXPECT_EQ(Address(), "100006c38");
 }
@@ -438,7 +404,7 @@ TEST_F(ViewerOpen, PagingWithNoFileOpenDoesNothing) {
   Click(IDC_PREV);
   EXPECT_EQ(Items(), 0);
   EXPECT_EQ(Address(), "");
-  EXPECT_EQ(m_dlg.m_nPageStart, 0);
+  EXPECT_EQ(m_state.m_nPageStart, 0);
 
   // A second choice waits for its tick: the old file is closed, its page still shown.
   View(WriteFile(m_dir / "a", CountingBytes(12345)));
@@ -569,7 +535,7 @@ TEST_F(ViewerOpen, AFailureAfterTheOpenClosesTheFileAndShowsNoFile) {
       Click(IDC_NEXT);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    EXPECT_EQ(::dup3(fd, m_dlg.m_file.m_hFile, O_CLOEXEC), m_dlg.m_file.m_hFile);
+    EXPECT_EQ(::dup3(fd, m_state.m_file.m_hFile, O_CLOEXEC), m_state.m_file.m_hFile);
     ::close(fd);
     return path;
   };
@@ -611,7 +577,7 @@ TEST_F(ViewerOpen, APseudoFileListsEveryByteOfItsPage) {
     for (int i = 0; i < nItems; ++i) {
       char szHex[3];
       std::snprintf(szHex, sizeof szHex, "%02x", bytes[static_cast<std::size_t>(i)]);
-      ASSERT_EQ(m_dlg.m_listDump.GetText(i), CString(szHex)) << "item " << i;
+      ASSERT_EQ(m_state.m_listDump.GetText(i), CString(szHex)) << "item " << i;
     }
   }
 }
@@ -647,7 +613,7 @@ TEST_F(ViewerOpen, CancelEndsTheWindowInEveryState) {
 
     m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
     EXPECT_EQ(m_dlg.GetResult(), IDCANCEL) << name;
-    EXPECT_FALSE(m_dlg.m_file.IsOpen()) << name;
+    EXPECT_FALSE(m_state.m_file.IsOpen()) << name;
     EXPECT_EQ(m_boxes.Take(), QStringList{}) << name;
   }
 }
@@ -662,11 +628,12 @@ TEST_F(ViewerOpen, EnterEndsTheWindowAndTheFileClosesWithIt) {
     qobject_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd())->click();
   }
   pDlg->SendMessage(WM_TIMER, DUMP_TIMER_ID);
-  ASSERT_TRUE(pDlg->m_file.IsOpen());
-  const int fd = pDlg->m_file.m_hFile;
+  ViewerState state(*pDlg);
+  ASSERT_TRUE(state.m_file.IsOpen());
+  const int fd = state.m_file.m_hFile;
 
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(pDlg->m_listDump.GetSafeHwnd(), &enter);
+  QApplication::sendEvent(state.m_listDump.GetSafeHwnd(), &enter);
   EXPECT_EQ(pDlg->GetResult(), IDOK);
 
   AfxGetApp()->m_pMainWnd = &m_dlg;
@@ -714,7 +681,7 @@ TEST_F(ViewerOpen, TicksWhileTheDialogIsUpSeeTheOldState) {
 
   EXPECT_EQ(during, before);
   EXPECT_EQ(Label(IDC_PATH), second);
-  EXPECT_EQ(m_dlg.m_bLoadDone, 0);
+  EXPECT_EQ(m_state.m_bLoadDone, 0);
 }
 
 // The whole road as the program runs it: a modal window, its own timer, the file dialog over it.
@@ -722,6 +689,7 @@ TEST(ViewerModal, ChoosesViewsAndEndsOnEscape) {
   TempDir dir;
   const std::string path = WriteFile(dir / "file", CountingBytes(12345));
   CDumpDlg dlg;
+  const ViewerState state(dlg);
   CWnd* pPreviousMain = AfxGetApp()->m_pMainWnd;
   AfxGetApp()->m_pMainWnd = &dlg;
 
@@ -736,20 +704,20 @@ TEST(ViewerModal, ChoosesViewsAndEndsOnEscape) {
     }
     QElapsedTimer waited;
     waited.start();
-    while (dlg.m_bLoadDone == 0 && waited.elapsed() < 5000) {
+    while (state.m_bLoadDone == 0 && waited.elapsed() < 5000) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_NEXT)->GetSafeHwnd())->click();
-    nItems = dlg.m_listDump.GetCount();
-    address = qobject_cast<QLineEdit*>(dlg.m_editAddress.GetSafeHwnd())->text();
+    nItems = state.m_listDump.GetCount();
+    address = qobject_cast<QLineEdit*>(state.m_editAddress.GetSafeHwnd())->text();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(dlg.m_listDump.GetSafeHwnd(), &escape);
+    QApplication::sendEvent(state.m_listDump.GetSafeHwnd(), &escape);
   });
 
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(nItems, 5000);
   EXPECT_EQ(address, "1388");
-  EXPECT_FALSE(dlg.m_file.IsOpen());
+  EXPECT_FALSE(state.m_file.IsOpen());
   AfxGetApp()->m_pMainWnd = pPreviousMain;
 }
 

@@ -2,7 +2,7 @@
 // selected byte, on the real window of template 102.
 
 #include "support/Fixtures.h"
-#include "viewer/DumpDlg.h"
+#include "viewer/ViewerFixture.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -29,12 +29,6 @@ inline void PrintTo(const QString& str, std::ostream* pOut) {
 
 namespace {
 
-// The readout's handler, for the test to call as a selection change would.
-class PageDlg : public CDumpDlg {
-public:
-  using CDumpDlg::OnSelchangeDump;
-};
-
 // 'A' to 'Z' over and over: every excerpt is plain text that shows where it starts.
 std::string Letters(std::size_t n) {
   std::string s(n, ' ');
@@ -44,49 +38,32 @@ std::string Letters(std::size_t n) {
   return s;
 }
 
-class ViewerPage : public ::testing::Test {
+class ViewerPage : public ViewerFixture {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
-    // Ticks would find nothing pending; keep them from interleaving with the test's own calls.
-    m_dlg.KillTimer(DUMP_TIMER_ID);
-  }
-  void TearDown() override { m_dlg.DestroyWindow(); }
-
-  // What the first tick after a choice leaves behind, without the tick: the file open, its length
-  // and the page start set, then the page loaded.
-  void Open(const std::string& path, LONGLONG nLength = -1) {
-    m_dlg.m_file.Close();
-    ASSERT_TRUE(m_dlg.m_file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary));
-    m_dlg.m_nFileLength = nLength >= 0 ? nLength : static_cast<LONGLONG>(m_dlg.m_file.GetLength());
-    m_dlg.m_bLoaded = 1;
-  }
+  // The file chosen and opened, then "＞" up to the page at nPageStart.
   void Load(const std::string& path, LONGLONG nPageStart) {
-    Open(path);
-    m_dlg.m_nPageStart = nPageStart;
-    m_dlg.LoadPage();
+    View(path);
+    for (LONGLONG n = 0; n < nPageStart; n += DUMP_PAGE_SIZE) {
+      Click(IDC_NEXT);
+    }
+    ASSERT_EQ(m_state.m_nPageStart, nPageStart);
   }
+  // As a user's move in the list selects the item and the list reports it.
   void Select(int nIndex) {
-    m_dlg.m_listDump.SetCurSel(nIndex);
-    m_dlg.OnSelchangeDump();
+    m_state.m_listDump.SetCurSel(nIndex);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DUMP, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(m_state.m_listDump.GetSafeHwnd()));
   }
 
-  [[nodiscard]] std::vector<std::string> Items() const {
+  [[nodiscard]] std::vector<std::string> ItemTexts() const {
     std::vector<std::string> items;
-    for (int i = 0; i < m_dlg.m_listDump.GetCount(); ++i) {
-      items.push_back(m_dlg.m_listDump.GetText(i).GetString());
+    for (int i = 0; i < m_state.m_listDump.GetCount(); ++i) {
+      items.push_back(m_state.m_listDump.GetText(i).GetString());
     }
     return items;
   }
-  [[nodiscard]] static QString Shown(const CEdit& edit) {
-    auto* pEdit = qobject_cast<QLineEdit*>(edit.GetSafeHwnd());
-    EXPECT_NE(pEdit, nullptr);
-    return pEdit != nullptr ? pEdit->text() : QString();
-  }
-  [[nodiscard]] QString Address() const { return Shown(m_dlg.m_editAddress); }
-  [[nodiscard]] QString Chars() const { return Shown(m_dlg.m_editChars); }
   [[nodiscard]] QProgressBar* Bar() const {
-    auto* pBar = qobject_cast<QProgressBar*>(m_dlg.m_progress.GetSafeHwnd());
+    auto* pBar = qobject_cast<QProgressBar*>(m_state.m_progress.GetSafeHwnd());
     EXPECT_NE(pBar, nullptr);
     return pBar;
   }
@@ -96,25 +73,22 @@ protected:
     waited.start();
     do {
       QApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (Bar()->value() != m_dlg.m_progress.GetPos() && waited.elapsed() < 2000);
+    } while (Bar()->value() != m_state.m_progress.GetPos() && waited.elapsed() < 2000);
   }
   [[nodiscard]] QAbstractItemView* ListView() const {
-    auto* pView = qobject_cast<QAbstractItemView*>(m_dlg.m_listDump.GetSafeHwnd());
+    auto* pView = qobject_cast<QAbstractItemView*>(m_state.m_listDump.GetSafeHwnd());
     EXPECT_NE(pView, nullptr);
     return pView;
   }
-
-  TempDir m_dir;
-  PageDlg m_dlg;
 };
 
 TEST_F(ViewerPage, ListsEachByteAsTwoLowerCaseDigitsAndKeepsOneCharacterPerByte) {
   Load(WriteFile(m_dir / "five", std::vector<std::uint8_t>{0x00, 0x0A, 0x41, 0x80, 0xFF}), 0);
 
-  EXPECT_EQ(Items(), (std::vector<std::string>{"00", "0a", "41", "80", "ff"}));
+  EXPECT_EQ(ItemTexts(), (std::vector<std::string>{"00", "0a", "41", "80", "ff"}));
   // The NUL becomes a space; the line feed and the high bytes stay as they are.
-  EXPECT_EQ(m_dlg.m_strPageText.GetString(), std::string(" \nA\x80\xFF"));
-  EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 0);
+  EXPECT_EQ(m_state.m_strPageText.GetString(), std::string(" \nA\x80\xFF"));
+  EXPECT_EQ(m_state.m_listDump.GetCurSel(), 0);
   EXPECT_EQ(Address(), "0");
 }
 
@@ -166,19 +140,19 @@ TEST_P(ViewerPages, ListAndReadoutMatchThePage) {
   Load(WriteFile(m_dir / "before", Letters(6000)), 0);
   Load(WriteFile(m_dir / "file", CountingBytes(c.nFileSize)), c.nPageStart);
 
-  const std::vector<std::string> items = Items();
+  const std::vector<std::string> items = ItemTexts();
   ASSERT_EQ(static_cast<int>(items.size()), c.nItems);
-  EXPECT_EQ(m_dlg.m_strPageText.GetLength(), c.nItems);
+  EXPECT_EQ(m_state.m_strPageText.GetLength(), c.nItems);
   EXPECT_EQ(Address(), c.pszAddress);
   if (c.nItems == 0) {
-    EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), LB_ERR);
+    EXPECT_EQ(m_state.m_listDump.GetCurSel(), LB_ERR);
     EXPECT_EQ(Chars(), "  ");
-    EXPECT_EQ(m_dlg.m_progress.GetPos(), 0);
+    EXPECT_EQ(m_state.m_progress.GetPos(), 0);
   } else {
     EXPECT_EQ(items.front(), c.pszFirst);
     EXPECT_EQ(items.back(), c.pszLast);
-    EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 0);
-    EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+    EXPECT_EQ(m_state.m_listDump.GetCurSel(), 0);
+    EXPECT_EQ(m_state.m_progress.GetPos(), 100);
     Select(c.nSel);
     EXPECT_EQ(Address(), c.pszSelected);
   }
@@ -203,7 +177,7 @@ TEST_F(ViewerPage, ProgressStartsAtZeroAndEndsAtOneHundred) {
   std::vector<int> shown;
   QObject::connect(Bar(), &QProgressBar::valueChanged, [&](int nValue) { shown.push_back(nValue); });
   Load(WriteFile(m_dir / "three", "abc"), 0);
-  EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+  EXPECT_EQ(m_state.m_progress.GetPos(), 100);
   SettleBar();
 
   ASSERT_FALSE(shown.empty());
@@ -243,19 +217,16 @@ TEST_F(ViewerPage, ExcerptShowsUpToFortyBytesFromTheSelectionWithinThePage) {
 }
 
 TEST_F(ViewerPage, FileThatShrankSinceTheOpenListsOnlyWhatWasRead) {
-  Load(WriteFile(m_dir / "before", Letters(6000)), 0);
+  const std::string path = WriteFile(m_dir / "shrinks", Letters(DUMP_PAGE_SIZE) + "0123456789");
+  View(path);
+  ASSERT_EQ(m_state.m_nFileLength, 5010);
+  ASSERT_EQ(::truncate(path.c_str(), 5004), 0);
+  Click(IDC_NEXT);
 
-  const std::string path = WriteFile(m_dir / "shrinks", "0123456789");
-  Open(path);
-  ASSERT_EQ(m_dlg.m_nFileLength, 10);
-  ASSERT_EQ(::truncate(path.c_str(), 4), 0);
-  m_dlg.m_nPageStart = 0;
-  m_dlg.LoadPage();
-
-  EXPECT_EQ(Items(), (std::vector<std::string>{"30", "31", "32", "33"}));
-  EXPECT_EQ(m_dlg.m_strPageText.GetString(), "0123");
+  EXPECT_EQ(ItemTexts(), (std::vector<std::string>{"30", "31", "32", "33"}));
+  EXPECT_EQ(m_state.m_strPageText.GetString(), "0123");
   EXPECT_EQ(Chars(), "  0123");
-  EXPECT_EQ(m_dlg.m_progress.GetPos(), 100);
+  EXPECT_EQ(m_state.m_progress.GetPos(), 100);
 }
 
 // How a user's click or key moves the selection and reports it is the list's own; the viewer's
@@ -268,7 +239,7 @@ TEST_F(ViewerPage, AUsersMoveInTheListUpdatesBothReadouts) {
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QApplication::sendEvent(pView, &down);
 
-  EXPECT_EQ(m_dlg.m_listDump.GetCurSel(), 1);
+  EXPECT_EQ(m_state.m_listDump.GetCurSel(), 1);
   EXPECT_EQ(Address(), "1389");
   EXPECT_EQ(Chars(), "  " + QString::fromStdString(Letters(12345).substr(5001, 40)));
 }
