@@ -28,17 +28,17 @@ constexpr AFX_VERSIONSTRING strings[] = {
 };
 
 constexpr AFX_VERSIONINFO versionInfo{
-    {kVersion[0], kVersion[1], kVersion[2], kVersion[3]},
-    {kVersion[0], kVersion[1], kVersion[2], kVersion[3]},
-    0x3F,
-    0,
-    kOsWindows32,
-    kTypeApplication,
-    0,
-    "041104B0",
-    strings,
-    0x0411,
-    1200,
+    .fileVersion = {kVersion[0], kVersion[1], kVersion[2], kVersion[3]},
+    .productVersion = {kVersion[0], kVersion[1], kVersion[2], kVersion[3]},
+    .dwFileFlagsMask = 0x3F,
+    .dwFileFlags = 0,
+    .dwFileOS = kOsWindows32,
+    .dwFileType = kTypeApplication,
+    .dwFileSubtype = 0,
+    .lpszStringBlock = "041104B0",
+    .strings = strings,
+    .wLanguage = 0x0411,
+    .wCodePage = 1200,
 };
 
 }  // namespace
