@@ -11,6 +11,7 @@
 #include "file_choice.h"
 
 #include "framework/WinApp.h"
+#include "framework/qt/Modeless.h"
 #include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
@@ -58,7 +59,7 @@ public:
 
 int Drive(bool bHuge) {
   DriverDlg dlg;
-  if (!dlg.Create(IDD_DUMP_DIALOG)) {
+  if (!qtport::ShowModeless(dlg)) {
     std::fprintf(stderr, "memory_driver: cannot create the main window\n");
     return 1;
   }

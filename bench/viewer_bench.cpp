@@ -15,6 +15,7 @@
 
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
+#include "framework/qt/Modeless.h"
 #include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
@@ -192,7 +193,7 @@ public:
   using CDumpDlg::OnSelchangeDump;
 
   BenchDlg() {
-    m_bCreated = Create(IDD_DUMP_DIALOG) != FALSE;
+    m_bCreated = qtport::ShowModeless(*this) != FALSE;
     if (m_bCreated) {
       KillTimer(DUMP_TIMER_ID);
       m_bReady = WaitExposed(m_hWnd);

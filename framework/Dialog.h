@@ -3,6 +3,11 @@
 #include "framework/DataExchange.h"
 #include "framework/Wnd.h"
 
+class CDialog;
+namespace qtport {
+BOOL ShowModeless(CDialog& dlg);  // for tests and benchmarks: framework/qt/Modeless.h
+}  // namespace qtport
+
 // A dialog built from a template of the resources.
 class CDialog : public CWnd {
 public:
@@ -13,12 +18,8 @@ public:
   // no parent is owned by the application's main window. While it runs the owner takes no input and
   // its IsWindowEnabled answers FALSE, but it is drawn as before.
   virtual INT_PTR DoModal();
-  // Creates the window modeless and shows it; DestroyWindow ends it.
-  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   // Ends the dialog with nResult, which is not -1.
   void EndDialog(int nResult);
-  // The result EndDialog was given, -1 before.
-  [[nodiscard]] int GetResult() const { return m_nResult; }
 
   // Runs the data exchange; on TRUE the first tab stop gets the focus.
   virtual BOOL OnInitDialog();
@@ -36,6 +37,8 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  friend BOOL qtport::ShowModeless(CDialog& dlg);
+
   BOOL CreateFromTemplate(HWND hWndOwner);
   // Runs OnInitDialog, then shows and focuses the dialog unless it has ended already. It is centred
   // as it shows (CreateFromTemplate saw to that).

@@ -27,14 +27,10 @@ LPCTSTR LeadOf(CFileException::Operation op) {
 }  // namespace
 
 CFileException::CFileException(Operation op, int nErrno, const CString& strFileName)
-    : m_cause(OsErrorToException(nErrno)),
-      m_lOsError(nErrno),
-      m_operation(op),
-      m_strReason(ReasonOf(nErrno)),
-      m_strFileName(strFileName) {}
+    : m_lOsError(nErrno), m_operation(op), m_strReason(ReasonOf(nErrno)), m_strFileName(strFileName) {}
 
-CFileException::CFileException(Operation op, int cause, const CString& strReason, const CString& strFileName)
-    : m_cause(cause), m_operation(op), m_strReason(strReason), m_strFileName(strFileName) {}
+CFileException::CFileException(Operation op, const CString& strReason, const CString& strFileName)
+    : m_operation(op), m_strReason(strReason), m_strFileName(strFileName) {}
 
 CString CFileException::GetErrorMessage() const {
   CString str = "ファイル \"";
@@ -46,49 +42,6 @@ CString CFileException::GetErrorMessage() const {
     str += m_strReason;
   }
   return str;
-}
-
-int CFileException::OsErrorToException(int nErrno) {
-  switch (nErrno) {
-    case 0:
-      return none;
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-      return fileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return badPath;
-    case EMFILE:
-    case ENFILE:
-      return tooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return accessDenied;
-    case EBADF:
-      return invalidFile;
-    case EBUSY:
-    case ETXTBSY:
-      return sharingViolation;
-    case EDEADLK:
-    case ENOLCK:
-      return lockViolation;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return diskFull;
-    case EIO:
-      return hardIO;
-    case EINVAL:
-    case ESPIPE:
-    case EOVERFLOW:
-      return badSeek;
-    default:
-      return genericException;
-  }
 }
 
 CString CMemoryException::GetErrorMessage() const {

@@ -22,38 +22,18 @@ public:
 
 class CFileException final : public CException {
 public:
-  enum Cause {
-    none,
-    genericException,
-    fileNotFound,
-    badPath,
-    tooManyOpenFiles,
-    accessDenied,
-    invalidFile,
-    removeCurrentDir,
-    directoryFull,
-    badSeek,
-    hardIO,
-    sharingViolation,
-    lockViolation,
-    diskFull,
-    endOfFile,
-  };
-
   // What was being done when the error happened; picks the message's lead.
   enum class Operation { open, seek, read, length };
 
   CFileException() = default;
-  // Takes the cause and the system's reason from an errno value.
+  // With the system's reason for an errno value.
   CFileException(Operation op, int nErrno, const CString& strFileName);
   // For a refusal that has no errno of its own, such as a path that names a FIFO.
-  CFileException(Operation op, int cause, const CString& strReason, const CString& strFileName);
+  CFileException(Operation op, const CString& strReason, const CString& strFileName);
 
   [[nodiscard]] CString GetErrorMessage() const override;
-  [[nodiscard]] static int OsErrorToException(int nErrno);
 
-  int m_cause = none;
-  LONG m_lOsError = 0;
+  LONG m_lOsError = 0;  // the errno, 0 for a refusal of the layer's own
   Operation m_operation = Operation::open;
   CString m_strReason;  // the system's words, such as "Permission denied"
   CString m_strFileName;

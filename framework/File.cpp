@@ -34,7 +34,7 @@ std::optional<CFileException> Refusal(const struct stat& st, const CString& strF
   if (S_ISFIFO(st.st_mode)) pszReason = "is a FIFO, not a file";
   if (S_ISSOCK(st.st_mode)) pszReason = "is a socket, not a file";
   if (S_ISCHR(st.st_mode)) pszReason = "is a device, not a file";
-  return CFileException(Op::open, CFileException::invalidFile, pszReason, strFileName);
+  return CFileException(Op::open, pszReason, strFileName);
 }
 
 // procfs and sysfs make up a file's bytes as it is read; its size says nothing of them.
@@ -57,12 +57,6 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     return FALSE;
   };
 
-  // This layer only ever reads; asking it to write is a mistake in the caller.
-  if ((nOpenFlags & (modeWrite | modeReadWrite)) != 0) {
-    ASSERT(!"CFile opens files for reading only");
-    return fail(CFileException(Op::open, EACCES, m_strFileName));
-  }
-
   // The kind is looked at before the open, since opening a device can act by itself: a new
   // pseudo-terminal, a controlling terminal. Should something else take the path's place meanwhile,
   // it is refused on the open descriptor: a FIFO is not waited on, a terminal is not taken as ours.
@@ -80,7 +74,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
       const ssize_t n = ::readlink(m_strFileName, target.data(), target.size());
       target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       const std::string reason = "is a symbolic link to \"" + target + "\", which does not exist";
-      return fail(CFileException(Op::open, CFileException::fileNotFound, reason.c_str(), m_strFileName));
+      return fail(CFileException(Op::open, reason.c_str(), m_strFileName));
     }
     fd = ::open(m_strFileName, kFlags | O_CREAT | O_EXCL, 0666);
   } else {
@@ -141,32 +135,9 @@ ULONGLONG CFile::CountLength() const {
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
   if (!IsOpen()) ThrowErrno(Op::seek, EBADF);
-  LONGLONG base = 0;
-  switch (nFrom) {
-    case begin:
-      break;
-    case current:
-      base = static_cast<LONGLONG>(m_nPosition);
-      break;
-    case end: {
-      const ULONGLONG nLength = [&] {
-        try {
-          return GetLength();
-        } catch (const CFileException& e) {
-          ThrowErrno(Op::seek, static_cast<int>(e.m_lOsError));
-        }
-      }();
-      base = static_cast<LONGLONG>(nLength);
-      break;
-    }
-    default:
-      ThrowErrno(Op::seek, EINVAL);
-  }
-  LONGLONG target = 0;
-  if (__builtin_add_overflow(base, lOff, &target) || target < 0 ||
-      target > static_cast<LONGLONG>(std::numeric_limits<off_t>::max()))
+  if (nFrom != begin || lOff < 0 || lOff > static_cast<LONGLONG>(std::numeric_limits<off_t>::max()))
     ThrowErrno(Op::seek, EINVAL);
-  m_nPosition = static_cast<ULONGLONG>(target);
+  m_nPosition = static_cast<ULONGLONG>(lOff);
   return m_nPosition;
 }
 

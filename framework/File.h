@@ -7,22 +7,16 @@
 // The layer offers no way to write: the program only reads.
 class CFile {
 public:
+  // How a file is opened: for reading, others free to read and write it, made empty where nothing
+  // is, never truncated, its bytes as they are.
   enum OpenFlags : UINT {
     modeRead = 0x0000,
-    modeWrite = 0x0001,
-    modeReadWrite = 0x0002,
-    shareCompat = 0x0000,
-    shareExclusive = 0x0010,
-    shareDenyWrite = 0x0020,
-    shareDenyRead = 0x0030,
     shareDenyNone = 0x0040,
-    modeNoInherit = 0x0080,
     modeCreate = 0x1000,
     modeNoTruncate = 0x2000,
-    typeText = 0x4000,
     typeBinary = 0x8000,
   };
-  enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+  enum SeekPosition : UINT { begin = 0 };  // offsets count from the beginning
   static constexpr int hFileNull = -1;
 
   CFile() = default;
@@ -45,7 +39,6 @@ public:
   // Does nothing when no file is open.
   void Close();
 
-  [[nodiscard]] CString GetFilePath() const { return m_strFileName; }
   [[nodiscard]] BOOL IsOpen() const { return m_hFile != hFileNull ? TRUE : FALSE; }
 
   int m_hFile = hFileNull;

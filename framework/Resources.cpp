@@ -1,7 +1,5 @@
 #include "framework/Resources.h"
 
-#include <cstring>
-
 namespace {
 // Constant-initialized, so a static initializer in the resource folder may register before or
 // after this file's own initializers run.
@@ -39,13 +37,4 @@ const AFX_ICONRES* AfxFindIcon(UINT nID) {
 
 const AFX_VERSIONINFO* AfxGetVersionInfo() {
   return g_pResources != nullptr ? g_pResources->pVersion : nullptr;
-}
-
-LPCTSTR AfxGetVersionString(LPCTSTR lpszName) {
-  const AFX_VERSIONINFO* pVersion = AfxGetVersionInfo();
-  if (pVersion == nullptr || lpszName == nullptr) return nullptr;
-  for (const AFX_VERSIONSTRING& entry : pVersion->strings) {
-    if (entry.lpszName != nullptr && std::strcmp(entry.lpszName, lpszName) == 0) return entry.lpszValue;
-  }
-  return nullptr;
 }

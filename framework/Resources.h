@@ -74,4 +74,3 @@ BOOL AfxSetResources(const AFX_RESOURCES* pResources);
 [[nodiscard]] LPCTSTR AfxFindString(UINT nID);  // nullptr when the table has no such string
 [[nodiscard]] const AFX_ICONRES* AfxFindIcon(UINT nID);
 [[nodiscard]] const AFX_VERSIONINFO* AfxGetVersionInfo();
-[[nodiscard]] LPCTSTR AfxGetVersionString(LPCTSTR lpszName);  // nullptr when absent

@@ -64,7 +64,6 @@ protected:
   void OnSysCommand(UINT nID, LPARAM lParam);
   void OnPaint();
   void OnDestroy();
-  HCURSOR OnQueryDragIcon();
   void OnTimer(UINT nIDEvent);
 
   DECLARE_MESSAGE_MAP()

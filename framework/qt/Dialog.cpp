@@ -6,6 +6,7 @@
 #include "framework/qt/EditWidget.h"
 #include "framework/qt/ListBoxView.h"
 #include "framework/qt/Modal.h"
+#include "framework/qt/Modeless.h"
 #include "framework/qt/ProgressBar.h"
 #include "framework/qt/StaticLabel.h"
 #include "framework/qt/Text.h"
@@ -180,18 +181,6 @@ INT_PTR CDialog::DoModal() {
   return m_nResult;
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-  m_nIDTemplate = nIDTemplate;
-  m_pParentWnd = pParentWnd;
-  m_nResult = -1;
-  HWND hWndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
-  if (!CreateFromTemplate(hWndParent)) {
-    return FALSE;
-  }
-  InitAndShow();
-  return TRUE;
-}
-
 void CDialog::EndDialog(int nResult) {
   ASSERT(nResult != -1);
   m_nResult = nResult;
@@ -263,5 +252,14 @@ BOOL CDialog::InitAndShow() {
   if (bFocus) {
     FocusFirstTabStop(pDialog);
   }
+  return TRUE;
+}
+
+BOOL qtport::ShowModeless(CDialog& dlg) {
+  dlg.m_nResult = -1;
+  if (!dlg.CreateFromTemplate(dlg.m_pParentWnd != nullptr ? dlg.m_pParentWnd->m_hWnd : nullptr)) {
+    return FALSE;
+  }
+  dlg.InitAndShow();
   return TRUE;
 }

@@ -361,10 +361,6 @@ void CWnd::OnDestroy() {
   Default();
 }
 
-HCURSOR CWnd::OnQueryDragIcon() {
-  return reinterpret_cast<HCURSOR>(Default());
-}
-
 void CWnd::OnTimer(UINT /*nIDEvent*/) {
   Default();
 }

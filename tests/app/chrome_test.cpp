@@ -1,6 +1,7 @@
 #include "app/DumpApp.h"
 #include "framework/Menu.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/Modeless.h"
 #include "framework/qt/SystemMenu.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
@@ -96,7 +97,7 @@ QString Utf8(LPCTSTR psz) {
 class ChromeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_dlg));
     theApp.m_pMainWnd = &m_dlg;
     m_pWindow = m_dlg.m_hWnd;
     ASSERT_NE(m_pWindow, nullptr);

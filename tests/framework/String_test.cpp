@@ -1,12 +1,37 @@
 #include "framework/String.h"
 #include "framework/Resources.h"
-#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+// Resources of the test's own, registered as a program registers its own.
+constexpr UINT kDialogId = 7;
+constexpr UINT kStringId = 8;
+constexpr UINT kIconId = 9;
+constexpr AFX_DLGITEM kItems[] = {
+    {.nID = 1, .lpszClass = "Static", .lpszText = "x", .x = 0, .y = 0, .cx = 8, .cy = 8, .dwStyle = WS_CHILD},
+};
+constexpr AFX_DLGTEMPLATE kDialog{.nID = kDialogId,
+                                  .lpszCaption = "t",
+                                  .lpszFaceName = nullptr,
+                                  .nPointSize = 9,
+                                  .x = 0,
+                                  .y = 0,
+                                  .cx = 20,
+                                  .cy = 20,
+                                  .dwStyle = WS_POPUP,
+                                  .dwExStyle = 0,
+                                  .items = kItems};
+const AFX_DLGTEMPLATE* const kDialogs[] = {&kDialog};
+constexpr AFX_STRINGRES kStrings[] = {{kStringId, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}};
+const char* const kIconXpm[] = {"1 1 1 1", "  c None", " "};
+const AFX_ICONRES kIcons[] = {{kIconId, kIconXpm}};
+constexpr AFX_VERSIONINFO kVersion{};
+const AFX_RESOURCES kResources{kDialogs, kStrings, kIcons, &kVersion};
+[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
 
 struct MidCase {
   const char* text;
@@ -83,25 +108,20 @@ TEST(CStringTest, AssignsFromItsOwnText) {
 
 TEST(CStringTest, LoadStringFindsTheResourceAndEmptiesOnAMissingId) {
   CString s("old");
-  ASSERT_TRUE(s.LoadString(IDS_ABOUTBOX));
-  EXPECT_FALSE(s.IsEmpty());
-  EXPECT_STREQ(s, AfxFindString(IDS_ABOUTBOX));
+  ASSERT_TRUE(s.LoadString(kStringId));
+  EXPECT_STREQ(s, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
 
   EXPECT_FALSE(s.LoadString(54321));
   EXPECT_TRUE(s.IsEmpty());
 }
 
 TEST(ResourcesTest, FindsRegisteredTablesAndNothingElse) {
-  const AFX_DLGTEMPLATE* pDump = AfxFindDialogTemplate(IDD_DUMP_DIALOG);
-  ASSERT_NE(pDump, nullptr);
-  EXPECT_EQ(pDump->nID, static_cast<UINT>(IDD_DUMP_DIALOG));
+  EXPECT_EQ(AfxFindDialogTemplate(kDialogId), &kDialog);
   EXPECT_EQ(AfxFindDialogTemplate(54321), nullptr);
   EXPECT_EQ(AfxFindString(54321), nullptr);
   EXPECT_EQ(AfxFindIcon(54321), nullptr);
-  EXPECT_NE(AfxFindIcon(IDR_MAINFRAME), nullptr);
-  ASSERT_NE(AfxGetVersionInfo(), nullptr);
-  EXPECT_STREQ(AfxGetVersionString("InternalName"), "VEMO");
-  EXPECT_EQ(AfxGetVersionString("NoSuchName"), nullptr);
+  EXPECT_EQ(AfxFindIcon(kIconId), &kIcons[0]);
+  EXPECT_EQ(AfxGetVersionInfo(), &kVersion);
 }
 
 }  // namespace

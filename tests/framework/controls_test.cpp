@@ -4,6 +4,7 @@
 #include "framework/ProgressCtrl.h"
 #include "framework/qt/EditWidget.h"
 #include "framework/qt/ListBoxView.h"
+#include "framework/qt/Modeless.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 
@@ -98,7 +99,7 @@ std::string Hex(int nByte) {
 class ControlsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_dlg));
     ASSERT_TRUE(m_list.SubclassDlgItem(IDC_DUMP, &m_dlg));
     ASSERT_TRUE(m_address.SubclassDlgItem(IDC_ADDRESS, &m_dlg));
     ASSERT_TRUE(m_chars.SubclassDlgItem(IDC_CHARS, &m_dlg));

@@ -2,10 +2,12 @@
 #include "framework/Exception.h"
 #include "framework/ListBox.h"
 #include "framework/WinApp.h"
+#include "framework/qt/Modeless.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 #include "support/ModalScript.h"
+#include "support/Widgets.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -132,7 +134,7 @@ END_MESSAGE_MAP()
 class DialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_dlg));
     m_dlg.GetSafeHwnd()->activateWindow();
     QApplication::processEvents();
   }
@@ -163,7 +165,7 @@ TEST_P(DialogKeyTest, ReachesTheDialogsCommand) {
   EXPECT_EQ(m_dlg.m_nCancel, c.nCancel);
   EXPECT_EQ(m_dlg.m_nPrev, c.nPrev);
   const int nExpected = c.nOK != 0 ? IDOK : c.nCancel != 0 ? IDCANCEL : -1;
-  EXPECT_EQ(m_dlg.GetResult(), nExpected);
+  EXPECT_EQ(DialogResult(m_dlg), nExpected);
   EXPECT_EQ(m_dlg.IsWindowVisible(), nExpected == -1 ? TRUE : FALSE);
 }
 

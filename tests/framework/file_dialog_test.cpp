@@ -5,9 +5,11 @@
 #include "framework/Resources.h"
 #include "framework/WinApp.h"
 #include "framework/qt/DialogUnits.h"
+#include "framework/qt/Modeless.h"
 #include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"
+#include "support/Widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -35,11 +37,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-// Failures print texts as text.
-inline void PrintTo(const QString& str, std::ostream* pOut) {
-  *pOut << '"' << str.toStdString() << '"';
-}
 
 namespace {
 
@@ -128,7 +125,7 @@ const LPCTSTR kAllFiles = "すべてのﾌｧｲﾙ (*.*)|*.*||";
 class FileDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_main.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_main));
     AfxGetApp()->m_pMainWnd = &m_main;
   }
   void TearDown() override {

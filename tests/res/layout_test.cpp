@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/Modeless.h"
 #include "framework/qt/SystemMenu.h"
 #include "framework/qt/Window.h"
 #include "res/resource.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <span>
 #include <string>
@@ -77,7 +79,7 @@ void PressKey(int nKey) {
 class LayoutTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_dlg));
     m_pDialog = m_dlg.GetSafeHwnd();
     m_pDialog->activateWindow();
     QApplication::processEvents();
@@ -255,7 +257,7 @@ TEST_F(LayoutTest, EveryControlOfTheMainWindowStandsWhereItsDialogUnitsPutIt) {
 
 TEST(AboutLayoutTest, EveryControlOfTheAboutBoxStandsWhereItsDialogUnitsPutIt) {
   CDialog dlg(IDD_ABOUTBOX);
-  ASSERT_TRUE(dlg.Create(IDD_ABOUTBOX));
+  ASSERT_TRUE(qtport::ShowModeless(dlg));
   QWidget* pDialog = dlg.GetSafeHwnd();
   ExpectControls(pDialog, kAboutControls);
   EXPECT_EQ(Utf8(pDialog->windowTitle()), "ﾊﾞｰｼﾞｮﾝ情報(Vemo)");
@@ -409,6 +411,17 @@ TEST_F(LayoutTest, RowLabelsAreSunkenAndLevelWithTheListsRows) {
       EXPECT_EQ(nLabelCentre - nItemCentre, nOffset) << "row " << k << " drifts from its label";
     }
   }
+}
+
+// The version record the program registers, looked up by name as a reader of the record does.
+TEST(VersionRecordTest, NamesTheProgramInternally) {
+  const AFX_VERSIONINFO* pVersion = AfxGetVersionInfo();
+  ASSERT_NE(pVersion, nullptr);
+  const auto found = std::find_if(
+      pVersion->strings.begin(), pVersion->strings.end(),
+      [](const AFX_VERSIONSTRING& entry) { return std::string(entry.lpszName) == "InternalName"; });
+  ASSERT_NE(found, pVersion->strings.end());
+  EXPECT_STREQ(found->lpszValue, "VEMO");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the real file dialog and opened by the window's own tick.
 
 #include "framework/WinApp.h"
+#include "framework/qt/Modeless.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"
 #include "support/ViewerState.h"
@@ -21,7 +22,7 @@
 class ViewerFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_dlg));
     m_dlg.KillTimer(DUMP_TIMER_ID);
     // The file dialog opens over the main window.
     AfxGetApp()->m_pMainWnd = &m_dlg;

@@ -2,9 +2,11 @@
 // cannot be viewed, and ending the window.
 
 #include "framework/WinApp.h"
+#include "framework/qt/Modeless.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"
 #include "support/ViewerState.h"
+#include "support/Widgets.h"
 #include "viewer/ViewerFixture.h"
 
 #include <QAbstractButton>
@@ -28,16 +30,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Failures print texts as text.
-inline void PrintTo(const QString& str, std::ostream* pOut) {
-  *pOut << '"' << str.toStdString() << '"';
-}
 
 namespace {
 
@@ -206,7 +204,7 @@ TEST_F(ViewerOpen, ChoiceWaitsForTheTickThatOpensAtPageZero) {
 // The window asks for timer 1 every 300 ms as it starts; read off the timer, not the clock.
 TEST(ViewerTimer, StartsTimerOneEveryThreeHundredMilliseconds) {
   CDumpDlg dlg;
-  ASSERT_TRUE(dlg.Create(IDD_DUMP_DIALOG));
+  ASSERT_TRUE(qtport::ShowModeless(dlg));
   const QList<QTimer*> timers = dlg.GetSafeHwnd()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(timers.size(), 1);
   EXPECT_TRUE(timers.front()->isActive());
@@ -269,7 +267,8 @@ TEST_F(ViewerOpen, ChoosingTwiceBeforeTheTickOpensTheLast) {
   EXPECT_FALSE(m_state.m_file.IsOpen());
 
   Tick();
-  EXPECT_EQ(m_state.m_file.GetFilePath().GetString(), last);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(m_state.m_file.m_hFile)), last)
+      << "the file open is the last one chosen";
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3ff");
   EXPECT_EQ(Items(), 1024);
 }
@@ -607,12 +606,12 @@ TEST_F(ViewerOpen, CancelEndsTheWindowInEveryState) {
     if (m_dlg.GetSafeHwnd() != nullptr) {
       m_dlg.DestroyWindow();
     }
-    ASSERT_TRUE(m_dlg.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_dlg));
     m_dlg.KillTimer(DUMP_TIMER_ID);
     reach();
 
     m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-    EXPECT_EQ(m_dlg.GetResult(), IDCANCEL) << name;
+    EXPECT_EQ(DialogResult(m_dlg), IDCANCEL) << name;
     EXPECT_FALSE(m_state.m_file.IsOpen()) << name;
     EXPECT_EQ(m_boxes.Take(), QStringList{}) << name;
   }
@@ -620,7 +619,7 @@ TEST_F(ViewerOpen, CancelEndsTheWindowInEveryState) {
 
 TEST_F(ViewerOpen, EnterEndsTheWindowAndTheFileClosesWithIt) {
   auto* pDlg = new CDumpDlg;
-  ASSERT_TRUE(pDlg->Create(IDD_DUMP_DIALOG));
+  ASSERT_TRUE(qtport::ShowModeless(*pDlg));
   pDlg->KillTimer(DUMP_TIMER_ID);
   AfxGetApp()->m_pMainWnd = pDlg;
   {
@@ -634,7 +633,7 @@ TEST_F(ViewerOpen, EnterEndsTheWindowAndTheFileClosesWithIt) {
 
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(state.m_listDump.GetSafeHwnd(), &enter);
-  EXPECT_EQ(pDlg->GetResult(), IDOK);
+  EXPECT_EQ(DialogResult(*pDlg), IDOK);
 
   AfxGetApp()->m_pMainWnd = &m_dlg;
   delete pDlg;

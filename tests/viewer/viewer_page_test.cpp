@@ -2,6 +2,7 @@
 // selected byte, on the real window of template 102.
 
 #include "support/Fixtures.h"
+#include "support/Widgets.h"
 #include "viewer/ViewerFixture.h"
 
 #include <QAbstractItemView>
@@ -21,11 +22,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Failures print texts as text.
-inline void PrintTo(const QString& str, std::ostream* pOut) {
-  *pOut << '"' << str.toStdString() << '"';
-}
 
 namespace {
 
