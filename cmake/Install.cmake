@@ -1,5 +1,5 @@
-# Installing vemo as a desktop program (executable, desktop entry, icons, AppStream metainfo; the
-# help pages install from help/) and packaging it as a Debian package with CPack.
+# Installing vemo as a desktop program (executable, desktop entry, icons, AppStream metainfo, manual
+# page; the help pages install from help/) and packaging it as a Debian package with CPack.
 
 # The AppStream and desktop-entry id. It has to look like a reversed domain name; "local" keeps it
 # from claiming anyone's.
@@ -11,6 +11,7 @@ set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
 
 configure_file(${packaging_dir}/vemo.desktop.in ${packaging_out}/${VEMO_APP_ID}.desktop @ONLY)
 configure_file(${packaging_dir}/vemo.metainfo.xml.in ${packaging_out}/${VEMO_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging_dir}/vemo.1.in ${packaging_out}/vemo.1 @ONLY)
 
 # The application icon is the window's icon 128, a 32 x 32 image; the larger sizes scale it by whole
 # factors without smoothing, so its pixels stay sharp. The PNGs are checked in, made from
@@ -19,6 +20,7 @@ install(DIRECTORY ${packaging_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/i
 
 install(FILES ${packaging_out}/${VEMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${VEMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${packaging_out}/vemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: `cpack -G DEB` in the build directory.
 set(CPACK_GENERATOR DEB)
