@@ -1,5 +1,5 @@
-# Installing vemo as a desktop program (executable, desktop entry, icons, AppStream metainfo, manual
-# page; the help pages install from help/) and packaging it as a Debian package with CPack.
+# Installing vemo as a desktop program: the desktop entry, icons, AppStream metainfo and manual page
+# (the executable installs from app/, the help pages from help/). debian/ packages what this installs.
 
 # The AppStream and desktop-entry id. It has to look like a reversed domain name; "local" keeps it
 # from claiming anyone's.
@@ -20,29 +20,8 @@ install(DIRECTORY ${packaging_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/i
 
 install(FILES ${packaging_out}/${VEMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${VEMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${packaging_out}/vemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The Debian package: `cpack -G DEB` in the build directory.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME vemo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex-dump viewer for any file")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vemo shows the bytes of a file as a hexadecimal dump, one page of 5000 bytes at a time, with\n\
-the address of the selected byte and the text that begins there.")
-set(CPACK_PACKAGE_CONTACT "vemo developers")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What no library scan finds: Qt loads its X11 platform plugin at run time, and the dialog font is
-# data.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
-# xdg-open shows the help page in the desktop's browser.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
-include(CPack)
+install(FILES ${packaging_out}/vemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(BUILD_TESTING)
   find_program(VEMO_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
@@ -51,8 +30,9 @@ if(BUILD_TESTING)
            COMMAND ${VEMO_DESKTOP_FILE_VALIDATE} ${packaging_out}/${VEMO_APP_ID}.desktop)
   add_test(NAME metainfo_valid COMMAND ${VEMO_APPSTREAMCLI} validate --no-net --explain
                                        ${packaging_out}/${VEMO_APP_ID}.metainfo.xml)
-  # Builds the package, unpacks it into a scratch root and starts that copy on its own display.
-  add_test(NAME e2e_package
-           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/package_check.py ${PROJECT_BINARY_DIR})
-  set_tests_properties(e2e_package PROPERTIES TIMEOUT 600 LABELS e2e)
+  # Builds the Debian package twice from copies of the tree, checks it with lintian and
+  # hardening-check, installs it into a scratch root and starts that copy on its own display.
+  add_test(NAME e2e_package COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/package_check.py
+                                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  set_tests_properties(e2e_package PROPERTIES TIMEOUT 1800 LABELS e2e)
 endif()

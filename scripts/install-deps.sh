@@ -12,8 +12,10 @@ packages=(
   xvfb xauth xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi x11-apps imagemagick
   # tests: real window managers, and reading and sending what they read (xprop, xwininfo, wmctrl)
   metacity openbox x11-utils wmctrl
-  # packaging and desktop metadata checks
-  dpkg-dev file desktop-file-utils appstream
+  # desktop metadata checks
+  file desktop-file-utils appstream
+  # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check)
+  build-essential debhelper devscripts lintian
 )
 
 # Two runs at once (two builds side by side) would trip over apt's locks: the second waits here.
