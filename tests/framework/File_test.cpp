@@ -387,6 +387,8 @@ TEST(CFilePseudoFileTest, LengthIsWhatAReadToTheEndGives) {
   // Neither changes while the test runs; one read of the first gives a few kilobytes of it.
   for (const char* path : {"/proc/crypto", "/sys/devices/system/cpu/online"}) {
     SCOPED_TRACE(path);
+    // A build root may have no sysfs mounted (the last path, so procfs has been tried).
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not here";
     const std::string expected = ReadToTheEnd(path);
     if (expected.empty()) {
       ADD_FAILURE() << "nothing to read here";

@@ -567,6 +567,8 @@ TEST_F(ViewerOpen, APseudoFileListsEveryByteOfItsPage) {
   // Neither changes while the test runs.
   for (const char* path : {"/proc/crypto", "/sys/devices/system/cpu/online"}) {
     SCOPED_TRACE(path);
+    // A build root may have no sysfs mounted (the last path, so procfs has been tried).
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not here";
     const std::vector<std::uint8_t> bytes = ReadFile(path);
     ASSERT_FALSE(bytes.empty());
     View(path);
