@@ -297,9 +297,14 @@ TEST_F(LayoutTest, TabVisitsTheFiveTabStopsInTemplateOrder) {
 
   // The system menu, once opened and dismissed, leaves nothing in the focus chain.
   int nMenus = 0;
+  int nTicks = 0;
   QTimer dismiss;
-  QObject::connect(&dismiss, &QTimer::timeout, [&nMenus] {
-    if (QWidget* pMenu = QApplication::activePopupWidget()) {
+  QObject::connect(&dismiss, &QTimer::timeout, [&nMenus, &nTicks] {
+    // Closed before the window system has made it the active window, the menu would take the
+    // activation afterwards, hidden, and leave no window active to give the focus back to; after
+    // two seconds it is closed all the same.
+    QWidget* pMenu = QApplication::activePopupWidget();
+    if (pMenu != nullptr && (QGuiApplication::focusWindow() == pMenu->windowHandle() || ++nTicks > 200)) {
       ++nMenus;
       pMenu->close();
     }
