@@ -61,11 +61,12 @@ struct AFX_VERSIONINFO {
   WORD wCodePage;
 };
 
+// A set may leave out any of its tables.
 struct AFX_RESOURCES {
-  std::span<const AFX_DLGTEMPLATE* const> dialogs;
-  std::span<const AFX_STRINGRES> strings;
-  std::span<const AFX_ICONRES> icons;
-  const AFX_VERSIONINFO* pVersion;
+  std::span<const AFX_DLGTEMPLATE* const> dialogs = {};
+  std::span<const AFX_STRINGRES> strings = {};
+  std::span<const AFX_ICONRES> icons = {};
+  const AFX_VERSIONINFO* pVersion = nullptr;
 };
 
 // Registers the program's resources; returns TRUE so a static initializer can call it.

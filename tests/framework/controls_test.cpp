@@ -6,7 +6,7 @@
 #include "framework/qt/ListBoxView.h"
 #include "framework/qt/Modeless.h"
 #include "framework/qt/Window.h"
-#include "res/resource.h"
+#include "support/TestResources.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -36,10 +36,36 @@
 
 namespace {
 
-// The main window's template with just enough of a dialog class to count what reaches it.
+// A window of the controls the tests reach, at the places and in the styles a dump's window gives
+// them: a list of columns, a box that scrolls and is right-aligned, one that does not scroll and
+// decodes Shift-JIS, a progress bar.
+enum : int { IDC_LIST = 1, IDC_ADDRESS, IDC_CHARS, IDC_PROGRESS };
+constexpr UINT kDialogId = 1;
+// clang-format off
+constexpr AFX_DLGITEM kItems[] = {
+    {.nID = IDC_LIST, .lpszClass = "ListBox", .lpszText = "",
+     .x = 13, .y = 30, .cx = 250, .cy = 143,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_MULTICOLUMN |
+                LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL,
+     .lpszAccessibleName = "Dump"},
+    {.nID = IDC_ADDRESS, .lpszClass = "Edit", .lpszText = "",
+     .x = 88, .y = 1, .cx = 53, .cy = 14,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, .dwExStyle = WS_EX_RIGHT},
+    {.nID = IDC_CHARS, .lpszClass = "Edit", .lpszText = "",
+     .x = 88, .y = 15, .cx = 175, .cy = 14, .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER, .nCodePage = CP_SJIS},
+    {.nID = IDC_PROGRESS, .lpszClass = "msctls_progress32", .lpszText = "",
+     .x = 13, .y = 211, .cx = 250, .cy = 12, .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER},
+};
+// clang-format on
+constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 267, 227, kItems);
+const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
+const AFX_RESOURCES kResources{.dialogs = kDialogs};
+[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+
+// Just enough of a dialog class to count what reaches it.
 class ControlsDlg : public CDialog {
 public:
-  ControlsDlg() : CDialog(IDD_DUMP_DIALOG) {}
+  ControlsDlg() : CDialog(kDialogId) {}
 
   int m_nSelChanges = 0;
   int m_nOK = 0;
@@ -62,8 +88,8 @@ protected:
 
 BEGIN_MESSAGE_MAP(ControlsDlg, CDialog)
   // clang-format off
-  OnCommand(LBN_SELCHANGE, IDC_DUMP, &ControlsDlg::OnSelchangeDump),
-  OnNotify(LBN_GETACCNAME, IDC_DUMP, &ControlsDlg::OnGetAccNameDump),
+  OnCommand(LBN_SELCHANGE, IDC_LIST, &ControlsDlg::OnSelchangeDump),
+  OnNotify(LBN_GETACCNAME, IDC_LIST, &ControlsDlg::OnGetAccNameDump),
   // clang-format on
 END_MESSAGE_MAP()
 
@@ -100,7 +126,7 @@ class ControlsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(qtport::ShowModeless(m_dlg));
-    ASSERT_TRUE(m_list.SubclassDlgItem(IDC_DUMP, &m_dlg));
+    ASSERT_TRUE(m_list.SubclassDlgItem(IDC_LIST, &m_dlg));
     ASSERT_TRUE(m_address.SubclassDlgItem(IDC_ADDRESS, &m_dlg));
     ASSERT_TRUE(m_chars.SubclassDlgItem(IDC_CHARS, &m_dlg));
     ASSERT_TRUE(m_progress.SubclassDlgItem(IDC_PROGRESS, &m_dlg));
@@ -318,7 +344,15 @@ TEST_F(ControlsTest, ColumnsHoldSixteenItems) {
 // The extended style's bits are not the style's: WS_EX_CLIENTEDGE is the same bit as LBS_MULTICOLUMN.
 TEST_F(ControlsTest, AListWithAClientEdgeAndOneColumnKeepsItsOneColumn) {
   constexpr DWORD kOneColumn = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY;
-  const AFX_DLGITEM item{IDC_STATIC, "ListBox", "", 0, 0, 0, 0, kOneColumn, WS_EX_CLIENTEDGE};
+  const AFX_DLGITEM item{.nID = IDC_STATIC,
+                         .lpszClass = "ListBox",
+                         .lpszText = "",
+                         .x = 0,
+                         .y = 0,
+                         .cx = 0,
+                         .cy = 0,
+                         .dwStyle = kOneColumn,
+                         .dwExStyle = WS_EX_CLIENTEDGE};
   std::unique_ptr<QWidget> pWidget(qtport::CreateListBox(item, m_dlg.m_hWnd));
   auto* pView = static_cast<QListView*>(pWidget.get());
   pView->setGeometry(0, 0, 100, 5 * pView->fontMetrics().height() + 2);
@@ -353,8 +387,15 @@ TEST_F(ControlsTest, ItemsAreDrawnInTheFontTheListHasNow) {
   Drain();
 
   // A list that has only ever known the new font.
-  const AFX_DLGITEM item{
-      IDC_STATIC, "ListBox", "", 0, 0, 0, 0, qtport::WindowStyle(View()), qtport::WindowExStyle(View())};
+  const AFX_DLGITEM item{.nID = IDC_STATIC,
+                         .lpszClass = "ListBox",
+                         .lpszText = "",
+                         .x = 0,
+                         .y = 0,
+                         .cx = 0,
+                         .cy = 0,
+                         .dwStyle = qtport::WindowStyle(View()),
+                         .dwExStyle = qtport::WindowExStyle(View())};
   std::unique_ptr<QWidget> pFresh(qtport::CreateListBox(item, m_dlg.m_hWnd));
   pFresh->setGeometry(View()->geometry());
   pFresh->setFont(font);
@@ -443,8 +484,14 @@ TEST_F(ControlsTest, ABoxThatDoesNotScrollShowsItsFirstCharacterAfterALongReplac
   EXPECT_EQ(pBox->cursorPosition(), 6);
 
   // The same check tells a box that scrolls: it shows the caret at the end instead.
-  const AFX_DLGITEM item{IDC_STATIC, "Edit", "", 0,
-                         0,          0,      0,  WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL};
+  const AFX_DLGITEM item{.nID = IDC_STATIC,
+                         .lpszClass = "Edit",
+                         .lpszText = "",
+                         .x = 0,
+                         .y = 0,
+                         .cx = 0,
+                         .cy = 0,
+                         .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL};
   std::unique_ptr<QWidget> pScrolling(qtport::CreateEdit(item, m_dlg.m_hWnd));
   pScrolling->setGeometry(pBox->geometry());
   pScrolling->setFont(pBox->font());

@@ -5,8 +5,8 @@
 #include "framework/qt/Modeless.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
-#include "res/resource.h"
 #include "support/ModalScript.h"
+#include "support/TestResources.h"
 #include "support/Widgets.h"
 
 #include <QAbstractButton>
@@ -62,10 +62,57 @@ void RunEventsFor(int nMs) {
   }
 }
 
-// The main window's template with handlers that count what reaches them.
+// The test's window: a first tab stop, a list, two more buttons and the help button, two edit boxes
+// (the second decoding Shift-JIS), a caption and a label, where a dump's window has its own, so that
+// its background is clear left of the list.
+enum : int {
+  IDC_FIRST_BUTTON = 1,
+  IDC_LIST,
+  IDC_BUTTON,
+  IDC_OTHER_BUTTON,
+  IDC_EDIT,
+  IDC_SJIS_EDIT,
+  IDC_CAPTION,
+  IDC_LABEL,
+};
+constexpr UINT kDialogId = 1;
+constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | WS_GROUP;
+// clang-format off
+constexpr AFX_DLGITEM kItems[] = {
+    {.nID = IDC_FIRST_BUTTON, .lpszClass = "Button", .lpszText = "ﾌｧｲﾙ",
+     .x = 213, .y = 176, .cx = 50, .cy = 14, .dwStyle = kButton},
+    {.nID = IDC_LIST, .lpszClass = "ListBox", .lpszText = "",
+     .x = 13, .y = 30, .cx = 250, .cy = 143,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_MULTICOLUMN},
+    {.nID = IDC_BUTTON, .lpszClass = "Button", .lpszText = "＜",
+     .x = 13, .y = 14, .cx = 9, .cy = 12, .dwStyle = kButton},
+    {.nID = IDC_OTHER_BUTTON, .lpszClass = "Button", .lpszText = "＞",
+     .x = 23, .y = 14, .cx = 9, .cy = 12, .dwStyle = kButton},
+    {.nID = ID_HELP_FINDER, .lpszClass = "Button", .lpszText = "ﾍﾙﾌﾟ",
+     .x = 161, .y = 176, .cx = 50, .cy = 14, .dwStyle = kButton},
+    {.nID = IDC_EDIT, .lpszClass = "Edit", .lpszText = "",
+     .x = 88, .y = 1, .cx = 53, .cy = 14,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, .dwExStyle = WS_EX_RIGHT},
+    {.nID = IDC_SJIS_EDIT, .lpszClass = "Edit", .lpszText = "",
+     .x = 88, .y = 15, .cx = 175, .cy = 14, .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER, .nCodePage = CP_SJIS},
+    {.nID = IDC_CAPTION, .lpszClass = "Static", .lpszText = "Address --",
+     .x = 45, .y = 5, .cx = 34, .cy = 8, .dwStyle = kLabel},
+    {.nID = IDC_LABEL, .lpszClass = "Static", .lpszText = "",
+     .x = 14, .y = 200, .cx = 248, .cy = 8, .dwStyle = kLabel},
+};
+// clang-format on
+constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 267, 227, kItems);
+const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
+// The application's name, which message boxes carry.
+constexpr AFX_STRINGRES kStrings[] = {{AFX_IDS_APP_TITLE, "Test app"}};
+const AFX_RESOURCES kResources{.dialogs = kDialogs, .strings = kStrings};
+[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+
+// A window with handlers that count what reaches them.
 class ProbeDlg : public CDialog {
 public:
-  explicit ProbeDlg(CWnd* pParent = nullptr) : CDialog(IDD_DUMP_DIALOG, pParent) {}
+  explicit ProbeDlg(CWnd* pParent = nullptr) : CDialog(kDialogId, pParent) {}
 
   CListBox m_list;
   int m_nOK = 0;
@@ -85,7 +132,7 @@ public:
 protected:
   void DoDataExchange(CDataExchange* pDX) override {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_DUMP, m_list);
+    DDX_Control(pDX, IDC_LIST, m_list);
     ++m_nExchanges;
     m_nSaves += pDX->m_bSaveAndValidate;
   }
@@ -123,7 +170,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(ProbeDlg, CDialog)
   // clang-format off
-  OnCommand(BN_CLICKED, IDC_PREV, &ProbeDlg::OnPrevPage),
+  OnCommand(BN_CLICKED, IDC_BUTTON, &ProbeDlg::OnPrevPage),
   OnMessage<WM_TIMER>(&ProbeDlg::OnTimer),
   OnMessage<WM_DESTROY>(&ProbeDlg::OnDestroy),
   OnMessage<WM_PAINT>(&ProbeDlg::OnPaint),
@@ -172,17 +219,17 @@ TEST_P(DialogKeyTest, ReachesTheDialogsCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, DialogKeyTest,
     ::testing::Values(
-        KeyCase{"EscapeOnAButton", IDC_SELECT_FILE, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
-        KeyCase{"EscapeInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
-        KeyCase{"EnterInTheList", IDC_DUMP, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
+        KeyCase{"EscapeOnAButton", IDC_FIRST_BUTTON, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
+        KeyCase{"EscapeInTheList", IDC_LIST, [](ProbeDlg& d) { Key(d, Qt::Key_Escape); }, 0, 1, 0},
+        KeyCase{"EnterInTheList", IDC_LIST, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
         // X input marks the keypad's keys with the keypad modifier.
-        KeyCase{"KeypadEnterInTheList", IDC_DUMP,
+        KeyCase{"KeypadEnterInTheList", IDC_LIST,
                 [](ProbeDlg& d) { Key(d, Qt::Key_Enter, Qt::KeypadModifier); }, 1, 0, 0},
-        KeyCase{"EnterInAnEditBox", IDC_ADDRESS, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
-        KeyCase{"EnterPressesTheFocusedButton", IDC_PREV, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 0, 0,
+        KeyCase{"EnterInAnEditBox", IDC_EDIT, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 1, 0, 0},
+        KeyCase{"EnterPressesTheFocusedButton", IDC_BUTTON, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 0, 0,
                 1},
-        KeyCase{"CloseBox", IDC_DUMP, [](ProbeDlg& d) { d.GetSafeHwnd()->close(); }, 0, 1, 0},
-        KeyCase{"SystemMenuClose", IDC_DUMP, [](ProbeDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
+        KeyCase{"CloseBox", IDC_LIST, [](ProbeDlg& d) { d.GetSafeHwnd()->close(); }, 0, 1, 0},
+        KeyCase{"SystemMenuClose", IDC_LIST, [](ProbeDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
                 0, 1, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.pszName; });
 
@@ -194,7 +241,7 @@ TEST(DoModalTest, RunsUntilEndDialogAndThenDestroysTheWindow) {
     int nSaves;
   };
   for (const Case& c :
-       {Case{Qt::Key_Escape, IDC_SELECT_FILE, IDCANCEL, 0}, Case{Qt::Key_Return, IDC_DUMP, IDOK, 1}}) {
+       {Case{Qt::Key_Escape, IDC_FIRST_BUTTON, IDCANCEL, 0}, Case{Qt::Key_Return, IDC_LIST, IDOK, 1}}) {
     ProbeDlg dlg;
     QPointer<QWidget> pWidget;
     int nFocusAtStart = 0;
@@ -206,7 +253,7 @@ TEST(DoModalTest, RunsUntilEndDialogAndThenDestroysTheWindow) {
     });
     EXPECT_EQ(dlg.DoModal(), c.nResult);
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(nFocusAtStart, IDC_SELECT_FILE) << "the first tab stop has the focus";
+    EXPECT_EQ(nFocusAtStart, IDC_FIRST_BUTTON) << "the first tab stop has the focus";
     EXPECT_EQ(dlg.m_nExchanges, 1 + c.nSaves);
     EXPECT_EQ(dlg.m_nSaves, c.nSaves);
     EXPECT_EQ(dlg.m_nDestroy, 1);
@@ -219,7 +266,7 @@ TEST(DoModalTest, RunsUntilEndDialogAndThenDestroysTheWindow) {
 TEST(DoModalTest, EndingTheDialogDuringInitialisationNeverShowsIt) {
   class EndsAtOnce : public CDialog {
   public:
-    EndsAtOnce() : CDialog(IDD_DUMP_DIALOG) {}
+    EndsAtOnce() : CDialog(kDialogId) {}
     BOOL OnInitDialog() override {
       CDialog::OnInitDialog();
       EndDialog(7);
@@ -273,7 +320,7 @@ TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {
 
 TEST_F(DialogTest, AWindowItsOwnHandlerDestroysGoesOnceTheHandlerHasReturned) {
   const QPointer<QWidget> pWidget = m_dlg.GetSafeHwnd();
-  const QPointer<QWidget> pButton = m_dlg.Item(IDC_PREV);
+  const QPointer<QWidget> pButton = m_dlg.Item(IDC_BUTTON);
   m_dlg.m_onPrev = [this] { m_dlg.DestroyWindow(); };
   qobject_cast<QAbstractButton*>(pButton.data())->click();
   EXPECT_EQ(m_dlg.GetSafeHwnd(), nullptr);
@@ -304,17 +351,17 @@ TEST_P(DialogErrorTest, AnExceptionLeavingAHandlerIsReportedAndTheProgramGoesOn)
     strFamily = QFontInfo(pBox->font()).family();
     pBox->buttons().front()->click();
   });
-  qobject_cast<QAbstractButton*>(m_dlg.Item(IDC_PREV))->click();
+  qobject_cast<QAbstractButton*>(m_dlg.Item(IDC_BUTTON))->click();
   ASSERT_TRUE(script.Done());
   for (const std::string& piece : c.expected) {
     EXPECT_NE(Utf8(strText).find(piece), std::string::npos) << Utf8(strText) << " lacks " << piece;
   }
-  EXPECT_EQ(Utf8(strTitle), "Vemo");
+  EXPECT_EQ(Utf8(strTitle), "Test app");
   EXPECT_EQ(Utf8(strFamily), "IPAPGothic");
 
   // The window is still there and handles the next command.
   m_dlg.m_onPrev = nullptr;
-  qobject_cast<QAbstractButton*>(m_dlg.Item(IDC_PREV))->click();
+  qobject_cast<QAbstractButton*>(m_dlg.Item(IDC_BUTTON))->click();
   EXPECT_EQ(m_dlg.m_nPrev, 2);
   EXPECT_TRUE(m_dlg.IsWindowVisible());
 }
@@ -372,7 +419,14 @@ TEST_F(DialogTest, TheHelpButtonsCommandReachesTheApplication) {
 TEST(WindowObjectTest, FollowTheirWidgets) {
   auto* pParent = new QWidget;
   auto* pChild = new QLabel(pParent);
-  qtport::RecordDlgItem(pChild, AFX_DLGITEM{42, "Static", "", 0, 0, 1, 1, WS_CHILD});
+  qtport::RecordDlgItem(pChild, AFX_DLGITEM{.nID = 42,
+                                            .lpszClass = "Static",
+                                            .lpszText = "",
+                                            .x = 0,
+                                            .y = 0,
+                                            .cx = 1,
+                                            .cy = 1,
+                                            .dwStyle = WS_CHILD});
 
   CWnd* pTemporary = CWnd::FromHandle(pChild);
   EXPECT_EQ(CWnd::FromHandle(pChild), pTemporary) << "one wrapper per widget";
@@ -404,10 +458,10 @@ TEST_F(DialogTest, WindowTextsAreDecodedByTheWindowsCodePage) {
     bool bRoundTrip;
   };
   const Case cases[] = {
-      {IDC_PATH, "/tmp/ファイル &a.bin", "/tmp/ファイル &a.bin", true},
-      {IDC_NEXT, "＞", "＞", true},
-      {IDC_ADDRESS, "1f", "1f", true},
-      {IDC_CHARS, "\x82\xa0\x5c", "あ\\", false},  // code page 932: 0x5C stays a backslash
+      {IDC_LABEL, "/tmp/ファイル &a.bin", "/tmp/ファイル &a.bin", true},
+      {IDC_OTHER_BUTTON, "＞", "＞", true},
+      {IDC_EDIT, "1f", "1f", true},
+      {IDC_SJIS_EDIT, "\x82\xa0\x5c", "あ\\", false},  // code page 932: 0x5C stays a backslash
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nID);
@@ -472,8 +526,8 @@ TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
   QWidget* pDialog = m_dlg.GetSafeHwnd();
   const QPoint background(1, pDialog->height() / 2);  // left of the row labels
   ASSERT_EQ(pDialog->childAt(background), nullptr);
-  const QPoint label = m_dlg.Item(IDC_ADDRESS_CAPTION)->geometry().center();
-  const QPoint list = m_dlg.Item(IDC_DUMP)->geometry().center();
+  const QPoint label = m_dlg.Item(IDC_CAPTION)->geometry().center();
+  const QPoint list = m_dlg.Item(IDC_LIST)->geometry().center();
   const auto KeyIn = [this](int nID, int nKey, Qt::KeyboardModifiers modifiers) {
     return [this, nID, nKey, modifiers] {
       m_dlg.Item(nID)->setFocus();
@@ -498,17 +552,17 @@ TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
   };
   const QPoint topLeft = pDialog->mapToGlobal(QPoint(0, 0));
   const Case cases[] = {
-      {"Alt+Space in the list", KeyIn(IDC_DUMP, Qt::Key_Space, Qt::AltModifier), 1, topLeft},
-      {"Alt+Space on a button", KeyIn(IDC_SELECT_FILE, Qt::Key_Space, Qt::AltModifier), 1, topLeft},
+      {"Alt+Space in the list", KeyIn(IDC_LIST, Qt::Key_Space, Qt::AltModifier), 1, topLeft},
+      {"Alt+Space on a button", KeyIn(IDC_FIRST_BUTTON, Qt::Key_Space, Qt::AltModifier), 1, topLeft},
       // Where the window manager takes Alt+Space, the keyboard's context-menu keys still reach it,
       // also from an edit box, whose own menu they would otherwise open.
-      {"the Menu key in the list", KeyIn(IDC_DUMP, Qt::Key_Menu, Qt::NoModifier), 1, topLeft},
-      {"the Menu key in an edit box", KeyIn(IDC_ADDRESS, Qt::Key_Menu, Qt::NoModifier), 1, topLeft},
-      {"Shift+F10 in an edit box", KeyIn(IDC_CHARS, Qt::Key_F10, Qt::ShiftModifier), 1, topLeft},
-      {"Shift+F10 on a button", KeyIn(IDC_SELECT_FILE, Qt::Key_F10, Qt::ShiftModifier), 1, topLeft},
-      {"F10 alone", KeyIn(IDC_DUMP, Qt::Key_F10, Qt::NoModifier), 0, {}},
-      {"the keyboard's menu request in an edit box", KeyboardMenuRequestIn(IDC_ADDRESS), 0, {}},
-      {"the keyboard's menu request in the list", KeyboardMenuRequestIn(IDC_DUMP), 0, {}},
+      {"the Menu key in the list", KeyIn(IDC_LIST, Qt::Key_Menu, Qt::NoModifier), 1, topLeft},
+      {"the Menu key in an edit box", KeyIn(IDC_EDIT, Qt::Key_Menu, Qt::NoModifier), 1, topLeft},
+      {"Shift+F10 in an edit box", KeyIn(IDC_SJIS_EDIT, Qt::Key_F10, Qt::ShiftModifier), 1, topLeft},
+      {"Shift+F10 on a button", KeyIn(IDC_FIRST_BUTTON, Qt::Key_F10, Qt::ShiftModifier), 1, topLeft},
+      {"F10 alone", KeyIn(IDC_LIST, Qt::Key_F10, Qt::NoModifier), 0, {}},
+      {"the keyboard's menu request in an edit box", KeyboardMenuRequestIn(IDC_EDIT), 0, {}},
+      {"the keyboard's menu request in the list", KeyboardMenuRequestIn(IDC_LIST), 0, {}},
       {"right click on the background", [&] { RightClick(pDialog, background); }, 1,
        pDialog->mapToGlobal(background)},
       {"right click on a label", [&] { RightClick(pDialog, label); }, 1, pDialog->mapToGlobal(label)},
@@ -536,8 +590,8 @@ TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
 TEST(ApplicationTest, NamesTheProgramAndItsHelpFile) {
   CWinApp* pApp = AfxGetApp();
   ASSERT_NE(pApp, nullptr);
-  EXPECT_STREQ(pApp->m_pszAppName, "Vemo");
-  EXPECT_EQ(Utf8(QApplication::applicationName()), "Vemo");
+  EXPECT_STREQ(pApp->m_pszAppName, "Test app") << "the string table's title";
+  EXPECT_EQ(Utf8(QApplication::applicationName()), "Test app");
   // The help page lies under share/ beside the program's folder, as bin/ and share/ are installed.
   const QFileInfo program(QStringLiteral("/proc/self/exe"));
   const QString strFolder = QFileInfo(program.canonicalFilePath()).absolutePath();

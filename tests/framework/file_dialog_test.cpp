@@ -6,9 +6,9 @@
 #include "framework/WinApp.h"
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Modeless.h"
-#include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"
+#include "support/TestResources.h"
 #include "support/Widgets.h"
 
 #include <QAbstractButton>
@@ -122,6 +122,26 @@ QStringList EnabledNames(QFileDialog* pDialog, int nExpected) {
 
 const LPCTSTR kAllFiles = "すべてのﾌｧｲﾙ (*.*)|*.*||";
 
+// The main window the dialog opens over: a window of a dump's window's size, in the dialog font.
+constexpr UINT kMainId = 1;
+constexpr AFX_DLGITEM kItems[] = {
+    {.nID = IDOK,
+     .lpszClass = "Button",
+     .lpszText = "OK",
+     .x = 213,
+     .y = 176,
+     .cx = 50,
+     .cy = 14,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+};
+constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kMainId, 267, 227, kItems);
+const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
+const AFX_RESOURCES kResources{.dialogs = kDialogs};
+[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+
+// The application whose main window the dialog is owned by.
+CWinApp theTestApp;
+
 class FileDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -139,7 +159,7 @@ protected:
   }
 
   TempDir m_dir;
-  CDialog m_main{IDD_DUMP_DIALOG};
+  CDialog m_main{kMainId};
 };
 
 struct ChoiceCase {
@@ -223,7 +243,7 @@ TEST_F(FileDialogTest, IsQtsOwnOpenDialogModalOverTheMainWindow) {
 }
 
 TEST_F(FileDialogTest, SpeaksJapaneseInTheDialogFont) {
-  const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(IDD_DUMP_DIALOG));
+  const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(kMainId));
   CFileDialog dlg = ViewerDialog();
   ModalScript script([&](QWidget* pModal) {
     QFileDialog* pDialog = AsFileDialog(pModal);
@@ -264,7 +284,7 @@ std::set<std::string> MappedFaces() {
 // default font unless it is told otherwise in time; the Japanese in them then takes a second
 // Japanese face (megabytes mapped), and the completions are shown in a font unlike the dialog's.
 TEST_F(FileDialogTest, LaysOutEveryTextInTheDialogFont) {
-  const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(IDD_DUMP_DIALOG));
+  const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(kMainId));
   const QFont appFont = QApplication::font();
   WriteFile(m_dir / "ファイル.bin", "x");
   const CurrentDir cwd(m_dir.Path());

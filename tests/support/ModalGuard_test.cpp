@@ -3,8 +3,8 @@
 #include "support/ModalGuard.h"
 #include "framework/Dialog.h"
 #include "framework/WinApp.h"
-#include "res/resource.h"
 #include "support/ModalScript.h"
+#include "support/TestResources.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,10 +19,28 @@
 
 namespace {
 
+constexpr UINT kDialogId = 1;
+constexpr AFX_DLGITEM kItems[] = {
+    {.nID = IDOK,
+     .lpszClass = "Button",
+     .lpszText = "OK",
+     .x = 10,
+     .y = 10,
+     .cx = 40,
+     .cy = 14,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+};
+constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 100, 40, kItems);
+const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
+const AFX_RESOURCES kResources{.dialogs = kDialogs};
+[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+
+CWinApp theTestApp;
+
 // A dialog whose Escape no longer ends it.
 class StuckDlg : public CDialog {
 public:
-  StuckDlg() : CDialog(IDD_DUMP_DIALOG) {}
+  StuckDlg() : CDialog(kDialogId) {}
 
 protected:
   void OnCancel() override {}
@@ -61,7 +79,9 @@ TEST_F(ModalGuardTest, FailsAndClosesAWindowLeftOpen) {
     const char* pszNamed;  // how the failure names the window
   };
   const Case cases[] = {
-      {"a message box nobody answers", [] { AfxMessageBox("誰も答えない"); }, "QMessageBox \"Vemo\""},
+      // The test's resources name no application: a box is captioned with the program's file name.
+      {"a message box nobody answers", [] { AfxMessageBox("誰も答えない"); },
+       "QMessageBox \"ModalGuard_test\""},
       {"a dialog whose Escape does nothing",
        [] {
          StuckDlg dlg;
@@ -71,7 +91,7 @@ TEST_F(ModalGuardTest, FailsAndClosesAWindowLeftOpen) {
          });
          EXPECT_EQ(dlg.DoModal(), -1) << "ended by the guard, not by a command";
        },
-       "qtport::DialogWidget \"Vemo\""},
+       "qtport::DialogWidget \"Test\""},
       {"a popup menu nobody answers",
        [] {
          QMenu menu;
