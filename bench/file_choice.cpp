@@ -7,11 +7,9 @@
 #include <QWindow>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -32,20 +30,6 @@ bool MakeSampleFile(const std::string& path, long long nLength) {
   bool ok = ::ftruncate(fd, nLength) == 0;
   ok = ok && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
   return ::close(fd) == 0 && ok;
-}
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vemo-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) {
-    m_path = pattern;
-  }
-}
-
-ScratchDir::~ScratchDir() {
-  if (!m_path.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
 }
 
 FileDialogAnswer::FileDialogAnswer(QString strName, int nDelayMs)

@@ -3,6 +3,8 @@
 // What the benchmarks share to take a file as a user does: the sample files, and an answer to Qt's
 // file dialog that types the file's name into its name box and presses Enter.
 
+#include "support/ScratchDir.h"
+
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QObject>
@@ -18,22 +20,6 @@ inline constexpr int kFileDialogLookMs = 100;
 
 // A file of nLength bytes, sparse but for its first page of 5000 bytes holding 0, 1, 2, ... 255, 0, ...
 bool MakeSampleFile(const std::string& path, long long nLength);
-
-// A directory of its own under the temporary directory, removed with its files.
-class ScratchDir {
-public:
-  ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir();
-
-  [[nodiscard]] bool IsValid() const { return !m_path.empty(); }
-  [[nodiscard]] const std::string& Path() const { return m_path; }
-  [[nodiscard]] std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-  std::string m_path;
-};
 
 // Answers the next Qt file dialog that comes on the screen: nDelayMs after it is shown, types strName
 // into its name box and presses Enter. Construct it before the call that runs the dialog.

@@ -16,7 +16,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -35,15 +34,8 @@ namespace {
 constexpr int kPollMs = 10;
 constexpr int kTimeoutMs = 5000;
 
-void SendKey(QObject* pTarget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
-  QCoreApplication::sendEvent(pTarget, &press);
-  QKeyEvent release(QEvent::KeyRelease, nKey, modifiers);
-  QCoreApplication::sendEvent(pTarget, &release);
-}
-
 // The focused widget of a window, where the keyboard's keys go.
-QObject* KeyTarget(QWidget* pWindow) {
+QWidget* KeyTarget(QWidget* pWindow) {
   QWidget* pFocus = pWindow->focusWidget();
   return pFocus != nullptr ? pFocus : pWindow;
 }
@@ -80,10 +72,10 @@ void AnswerPopup(const QString& strChoice, PopupSeen* pSeen) {
     }
     if (pChoice != nullptr) {
       pMenu->setActiveAction(pChoice);
-      SendKey(pMenu, Qt::Key_Return);
+      QTest::keyClick(pMenu, Qt::Key_Return);
     } else {
       if (!strChoice.isEmpty()) ADD_FAILURE() << "no entry " << strChoice.toStdString() << " in the menu";
-      SendKey(pMenu, Qt::Key_Escape);
+      QTest::keyClick(pMenu, Qt::Key_Escape);
     }
   });
   pTimer->start();
@@ -168,7 +160,7 @@ ModalScript::Answer InspectAbout(QWidget* pOwner, AboutSeen* pSeen, ModalScript:
 }
 
 ModalScript::Answer PressEscape() {
-  return [](QWidget* pModal) { SendKey(KeyTarget(pModal), Qt::Key_Escape); };
+  return [](QWidget* pModal) { QTest::keyClick(KeyTarget(pModal), Qt::Key_Escape); };
 }
 
 struct AboutCase {
@@ -243,7 +235,7 @@ TEST_F(ChromeTest, AboutEntryOfTheMenuOpensTheAboutBox) {
   QString strTitle;
   ModalScript script([&](QWidget* pModal) {
     strTitle = pModal->windowTitle();
-    SendKey(KeyTarget(pModal), Qt::Key_Return);  // OK is the default button
+    QTest::keyClick(KeyTarget(pModal), Qt::Key_Return);  // OK is the default button
   });
   qtport::TrackSystemMenu(&m_dlg, m_pWindow->mapToGlobal(QPoint(0, 0)));
   EXPECT_TRUE(script.Wait());
@@ -392,7 +384,7 @@ TEST(ChromeStartTest, TheMainWindowsWidgetsAreDeletedWhenInitInstanceReturns) {
     pWindow = pModal;
     pList = pModal->findChild<QListView*>();
     ASSERT_NE(pList, nullptr);
-    SendKey(KeyTarget(pModal), Qt::Key_Escape);
+    QTest::keyClick(KeyTarget(pModal), Qt::Key_Escape);
   });
   const LRESULT bRun =
       qtport::CallGuarded(nullptr, [] { return static_cast<LRESULT>(theApp.InitInstance()); });

@@ -11,10 +11,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -22,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,14 +97,6 @@ void Drain() {
   QApplication::processEvents();
 }
 
-void SendKey(QWidget* pTarget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, nKey, modifiers, text);
-  QApplication::sendEvent(pTarget, &press);
-  QKeyEvent release(QEvent::KeyRelease, nKey, modifiers, text);
-  QApplication::sendEvent(pTarget, &release);
-}
-
 void Click(QWidget* pTarget, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const QPointF global = pTarget->mapToGlobal(QPointF(pos));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton,
@@ -176,17 +167,16 @@ TEST_F(ControlsTest, OnlyTheUsersSelectionChangesAreNotified) {
 
   // Each key moves the selection and reports it once; left and right move by a column.
   struct KeyCase {
-    int nKey;
-    QString text;
+    Qt::Key nKey;
     int nExpected;
   };
   const KeyCase keys[] = {
-      {Qt::Key_Down, {}, 21}, {Qt::Key_Up, {}, 20},  {Qt::Key_Right, {}, 36}, {Qt::Key_Left, {}, 20},
-      {Qt::Key_End, {}, 39},  {Qt::Key_Home, {}, 0}, {Qt::Key_2, "2", 32},
+      {Qt::Key_Down, 21}, {Qt::Key_Up, 20},  {Qt::Key_Right, 36}, {Qt::Key_Left, 20},
+      {Qt::Key_End, 39},  {Qt::Key_Home, 0}, {Qt::Key_2, 32},  // typing "2" finds the first item from "2"
   };
   int nNotified = 1;
   for (const KeyCase& key : keys) {
-    SendKey(View(), key.nKey, Qt::NoModifier, key.text);
+    QTest::keyClick(View(), key.nKey);
     EXPECT_EQ(m_list.GetCurSel(), key.nExpected) << "key " << key.nKey;
     EXPECT_EQ(m_dlg.m_nSelChanges, ++nNotified) << "key " << key.nKey;
   }
@@ -250,7 +240,7 @@ TEST_F(ControlsTest, ItemsAppendedWithinOneHandlerAreSeenAtOnce) {
 
   // Type-ahead searches the fresh items too.
   m_list.AddString("c3");
-  SendKey(View(), Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QTest::keyClick(View(), Qt::Key_C);
   EXPECT_EQ(m_list.GetCurSel(), 20);
 }
 
@@ -450,7 +440,7 @@ TEST_F(ControlsTest, BoxesAreStyledFromTheTemplateAndLeaveEnterToTheDialog) {
   EXPECT_TRUE(Box(m_chars)->alignment() & Qt::AlignLeft);
 
   Box(m_chars)->setFocus();
-  SendKey(Box(m_chars), Qt::Key_Return);
+  QTest::keyClick(Box(m_chars), Qt::Key_Return);
   EXPECT_EQ(m_dlg.m_nOK, 1);
 }
 
@@ -564,11 +554,7 @@ TEST_F(ControlsTest, TheProgressBarIsAPlainBarFromZeroToAHundred) {
 
 // Waits (bounded) until the bar shows nPos: it draws at most once a frame.
 bool WaitUntilShown(QProgressBar* pBar, int nPos) {
-  QElapsedTimer waited;
-  waited.start();
-  while (pBar->value() != nPos && waited.elapsed() < 2000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  static_cast<void>(QTest::qWaitFor([&] { return pBar->value() == nPos; }, 2000));
   Drain();
   return pBar->value() == nPos;
 }
@@ -655,11 +641,8 @@ TEST_F(ControlsTest, TheBarIsDrawnWhileALongHandlerRunsAndEndsOnItsLastPosition)
   for (int nPos = 100; nPos >= 42; --nPos) {
     m_progress.SetPos(nPos);
   }
-  QElapsedTimer waited;
-  waited.start();
-  while ((recorder.m_painted.empty() || recorder.m_painted.back() != 42) && waited.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !recorder.m_painted.empty() && recorder.m_painted.back() == 42; }, 5000));
   EXPECT_EQ(recorder.m_painted.back(), 42);
   EXPECT_EQ(m_progress.GetPos(), 42);
 }

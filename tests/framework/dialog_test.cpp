@@ -16,11 +16,9 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +27,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -45,21 +44,6 @@ namespace {
 
 std::string Utf8(const QString& str) {
   return str.toStdString();
-}
-
-void SendKey(QWidget* pTarget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
-  QApplication::sendEvent(pTarget, &press);
-  QKeyEvent release(QEvent::KeyRelease, nKey, modifiers);
-  QApplication::sendEvent(pTarget, &release);
-}
-
-void RunEventsFor(int nMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < nMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
 }
 
 // The test's window: a first tab stop, a list, two more buttons and the help button, two edit boxes
@@ -196,9 +180,9 @@ struct KeyCase {
   int nOK, nCancel, nPrev;
 };
 
-void Key(ProbeDlg& dlg, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  SendKey(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dlg.GetSafeHwnd(), nKey,
-          modifiers);
+void Key(ProbeDlg& dlg, Qt::Key nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dlg.GetSafeHwnd(),
+                  nKey, modifiers);
 }
 
 class DialogKeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -235,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DoModalTest, RunsUntilEndDialogAndThenDestroysTheWindow) {
   struct Case {
-    int nKey;
+    Qt::Key nKey;
     int nFocusID;
     INT_PTR nResult;
     int nSaves;
@@ -249,7 +233,7 @@ TEST(DoModalTest, RunsUntilEndDialogAndThenDestroysTheWindow) {
       pWidget = pModal;
       nFocusAtStart = qtport::ControlId(pModal->focusWidget());
       dlg.Item(c.nFocusID)->setFocus();
-      SendKey(pModal->focusWidget(), c.nKey);
+      QTest::keyClick(pModal->focusWidget(), c.nKey);
     });
     EXPECT_EQ(dlg.DoModal(), c.nResult);
     EXPECT_TRUE(script.Done());
@@ -286,7 +270,7 @@ TEST_F(DialogTest, ADialogOverAWindowReadsAsADialogAndGivesItBackTheActivationWh
   QAccessible::Role role = QAccessible::NoRole;
   ModalScript script([&](QWidget* pModal) {
     role = QAccessible::queryAccessibleInterface(pModal)->role();
-    SendKey(pModal->focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(pModal->focusWidget(), Qt::Key_Escape);
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(script.Done());
@@ -299,11 +283,7 @@ TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {
   EXPECT_EQ(m_dlg.SetTimer(1, 10, nullptr), 1U);
   size_t nTicksInBox = 0;
   ModalScript script([&](QWidget* pModal) {
-    QElapsedTimer waited;
-    waited.start();
-    while (m_dlg.m_ticks.size() < 3 && waited.elapsed() < 3000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    static_cast<void>(QTest::qWaitFor([&] { return m_dlg.m_ticks.size() >= 3; }, 3000));
     nTicksInBox = m_dlg.m_ticks.size();
     qobject_cast<QMessageBox*>(pModal)->buttons().front()->click();
   });
@@ -313,7 +293,7 @@ TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {
 
   EXPECT_TRUE(m_dlg.KillTimer(1));
   const size_t nAfterKill = m_dlg.m_ticks.size();
-  RunEventsFor(50);
+  QTest::qWait(50);
   EXPECT_EQ(m_dlg.m_ticks.size(), nAfterKill);
   EXPECT_FALSE(m_dlg.KillTimer(1));
 }
@@ -528,10 +508,10 @@ TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
   ASSERT_EQ(pDialog->childAt(background), nullptr);
   const QPoint label = m_dlg.Item(IDC_CAPTION)->geometry().center();
   const QPoint list = m_dlg.Item(IDC_LIST)->geometry().center();
-  const auto KeyIn = [this](int nID, int nKey, Qt::KeyboardModifiers modifiers) {
+  const auto KeyIn = [this](int nID, Qt::Key nKey, Qt::KeyboardModifiers modifiers) {
     return [this, nID, nKey, modifiers] {
       m_dlg.Item(nID)->setFocus();
-      SendKey(m_dlg.Item(nID), nKey, modifiers);
+      QTest::keyClick(m_dlg.Item(nID), nKey, modifiers);
     };
   };
   // After the Menu key the window system also asks the focused control for its context menu.
@@ -571,15 +551,11 @@ TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
   for (const Case& c : cases) {
     // A shortcut works in the active window only; the menu before took the activation for a while.
     pDialog->activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::activeWindow() != pDialog && waited.elapsed() < 2000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == pDialog; }, 2000));
     ASSERT_EQ(QApplication::activeWindow(), pDialog) << c.pszHow;
     PopupCatcher catcher;
     c.act();
-    RunEventsFor(30);
+    QTest::qWait(30);
     EXPECT_EQ(catcher.m_nSeen, c.nSeen) << c.pszHow;
     if (c.nSeen != 0) {
       EXPECT_EQ(catcher.m_pos, c.pos) << c.pszHow;

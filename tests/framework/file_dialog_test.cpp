@@ -17,11 +17,11 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,12 +104,9 @@ QStringList EnabledNames(QFileDialog* pDialog, int nExpected) {
   if (pView == nullptr) {
     return names;
   }
-  QElapsedTimer waited;
-  waited.start();
   // The folder is read in the background.
-  while (pView->model()->rowCount(pView->rootIndex()) < nExpected && waited.elapsed() < 3000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  static_cast<void>(
+      QTest::qWaitFor([&] { return pView->model()->rowCount(pView->rootIndex()) >= nExpected; }, 3000));
   for (int i = 0; i < pView->model()->rowCount(pView->rootIndex()); ++i) {
     const QModelIndex index = pView->model()->index(i, 0, pView->rootIndex());
     if ((pView->model()->flags(index) & Qt::ItemIsEnabled) != 0 && !pView->isRowHidden(i)) {
@@ -158,7 +155,7 @@ protected:
     return CFileDialog(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
   }
 
-  TempDir m_dir;
+  ScratchDir m_dir;
   CDialog m_main{kMainId};
 };
 
@@ -303,12 +300,7 @@ TEST_F(FileDialogTest, LaysOutEveryTextInTheDialogFont) {
     pName->setFocus();
     QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("フ"));
     QApplication::sendEvent(pName, &key);
-    QElapsedTimer waited;
-    waited.start();
-    while (!pName->completer()->popup()->isVisible() && waited.elapsed() < 3000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    bShown = pName->completer()->popup()->isVisible();
+    bShown = QTest::qWaitFor([&] { return pName->completer()->popup()->isVisible(); }, 3000);
     strListFamily = pName->completer()->popup()->font().family();
     pDialog->reject();
   });
@@ -454,11 +446,7 @@ TEST_F(FileDialogTest, ListsAndCompletesWithoutOpeningAFile) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(pName, &key);
       }
-      QElapsedTimer waited;
-      waited.start();
-      while (waited.elapsed() < 300) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-      }
+      QTest::qWait(300);
       EXPECT_TRUE(pName->text().startsWith(typed)) << pName->text().toStdString();
     }
     pDialog->reject();

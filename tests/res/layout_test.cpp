@@ -12,13 +12,13 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -67,13 +67,10 @@ QString TextOf(const QWidget* pControl) {
   return {};
 }
 
-void PressKey(int nKey) {
+void PressKey(Qt::Key nKey) {
   QWidget* pTarget = QApplication::focusWidget();
   ASSERT_NE(pTarget, nullptr);
-  QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
-  QApplication::sendEvent(pTarget, &press);
-  QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
-  QApplication::sendEvent(pTarget, &release);
+  QTest::keyClick(pTarget, nKey);
 }
 
 class LayoutTest : public ::testing::Test {

@@ -2,32 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <system_error>
-
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "vemo-test-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary directory";
-  }
-  m_path = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Tests may leave read-only entries behind; make them removable first.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-  }
-  std::filesystem::remove_all(m_path, ec);
-}
-
-std::string TempDir::operator/(const std::string& name) const {
-  return (m_path / name).string();
-}
 
 std::string WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

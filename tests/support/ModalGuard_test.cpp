@@ -7,9 +7,9 @@
 #include "support/TestResources.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -114,11 +114,7 @@ TEST_F(ModalGuardTest, FailsAndClosesAWindowLeftOpen) {
 TEST_F(ModalGuardTest, LeavesAWindowAloneWhileItsAnswerWorks) {
   const std::vector<std::string> failures = FailuresOf([] {
     ModalScript script([](QWidget* pModal) {
-      QElapsedTimer working;
-      working.start();
-      while (working.elapsed() < 4 * ModalGraceMs()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-      }
+      QTest::qWait(4 * ModalGraceMs());
       ClickButton("OK")(pModal);
     });
     AfxMessageBox("答えている");

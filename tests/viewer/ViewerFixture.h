@@ -61,7 +61,7 @@ protected:
   [[nodiscard]] QString Chars() const { return Shown(m_state.m_editChars); }
   [[nodiscard]] int Items() const { return m_state.m_listDump.GetCount(); }
 
-  TempDir m_dir;
+  ScratchDir m_dir;
   CDumpDlg m_dlg;
   ViewerState m_state{m_dlg};
 };

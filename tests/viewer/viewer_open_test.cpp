@@ -11,11 +11,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -124,15 +124,11 @@ protected:
     if (pTarget == nullptr || pTarget->window() != m_dlg.GetSafeHwnd()) {
       pTarget = m_dlg.GetSafeHwnd();
     }
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &press);
+    QTest::keyClick(pTarget, key);
   }
 
   // A key pressed in a control, as the user presses it there.
-  static void KeyTo(const CWnd& control, Qt::Key key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(control.GetSafeHwnd(), &press);
-  }
+  static void KeyTo(const CWnd& control, Qt::Key key) { QTest::keyClick(control.GetSafeHwnd(), key); }
 
   [[nodiscard]] std::string Label(int nID) const {
     return m_dlg.GetDlgItem(nID)->GetWindowText().GetString();
@@ -219,11 +215,7 @@ TEST_F(ViewerOpen, TheWindowsOwnTimerOpensTheChoice) {
   m_dlg.SetTimer(DUMP_TIMER_ID, DUMP_TIMER_MS, nullptr);
   Choose(path);
 
-  QElapsedTimer waited;
-  waited.start();
-  while (m_state.m_bLoadDone == 0 && waited.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_state.m_bLoadDone != 0; }, 5000));
   EXPECT_EQ(Items(), 100);
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 63");
 }
@@ -418,14 +410,14 @@ TEST_F(ViewerOpen, PagingWithNoFileOpenDoesNothing) {
 struct RefusedCase {
   const char* name;
   // Makes the path; returns "" with *pSkip set where this machine offers no such path.
-  std::function<std::string(const TempDir&, std::string* pSkip)> make;
+  std::function<std::string(const ScratchDir&, std::string* pSkip)> make;
   const char* reason;
   bool bThroughDialog;  // the file dialog opens a directory instead of returning it
 };
 
 const RefusedCase kRefused[] = {
     {"Unreadable",
-     [](const TempDir& dir, std::string* pSkip) -> std::string {
+     [](const ScratchDir& dir, std::string* pSkip) -> std::string {
        if (::geteuid() != 0) {
          const std::string path = WriteFile(dir / "secret", "x");
          ::chmod(path.c_str(), 0);
@@ -445,20 +437,20 @@ const RefusedCase kRefused[] = {
      },
      "Permission denied", true},
     {"Directory",
-     [](const TempDir& dir, std::string*) -> std::string {
+     [](const ScratchDir& dir, std::string*) -> std::string {
        std::filesystem::create_directory(dir / "folder");
        return dir / "folder";
      },
      "Is a directory", false},
     {"Fifo",
-     [](const TempDir& dir, std::string*) -> std::string {
+     [](const ScratchDir& dir, std::string*) -> std::string {
        const std::string path = dir / "fifo";
        EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
        return path;
      },
      "is a FIFO, not a file", true},
     {"Socket",
-     [](const TempDir& dir, std::string*) -> std::string {
+     [](const ScratchDir& dir, std::string*) -> std::string {
        const std::string path = dir / "socket";
        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
        sockaddr_un addr{};
@@ -469,11 +461,11 @@ const RefusedCase kRefused[] = {
        return path;
      },
      "is a socket, not a file", true},
-    {"Device", [](const TempDir&, std::string*) -> std::string { return "/dev/zero"; },
+    {"Device", [](const ScratchDir&, std::string*) -> std::string { return "/dev/zero"; },
      "is a device, not a file", true},
     // Opening it would create its target.
     {"DanglingLink",
-     [](const TempDir& dir, std::string*) -> std::string {
+     [](const ScratchDir& dir, std::string*) -> std::string {
        const std::string path = dir / "link";
        EXPECT_EQ(::symlink((dir / "missing").c_str(), path.c_str()), 0);
        return path;
@@ -687,7 +679,7 @@ TEST_F(ViewerOpen, TicksWhileTheDialogIsUpSeeTheOldState) {
 
 // The whole road as the program runs it: a modal window, its own timer, the file dialog over it.
 TEST(ViewerModal, ChoosesViewsAndEndsOnEscape) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string path = WriteFile(dir / "file", CountingBytes(12345));
   CDumpDlg dlg;
   const ViewerState state(dlg);
@@ -703,11 +695,7 @@ TEST(ViewerModal, ChoosesViewsAndEndsOnEscape) {
       ModalScript choose(ChooseFile(QString::fromStdString(path)));
       qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd())->click();
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (state.m_bLoadDone == 0 && waited.elapsed() < 5000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.m_bLoadDone != 0; }, 5000));
     qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_NEXT)->GetSafeHwnd())->click();
     nItems = state.m_listDump.GetCount();
     address = qobject_cast<QLineEdit*>(state.m_editAddress.GetSafeHwnd())->text();

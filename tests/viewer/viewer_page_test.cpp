@@ -9,10 +9,10 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,11 +65,8 @@ protected:
   }
   // Lets the bar draw the position it was last given (it draws at most once a frame).
   void SettleBar() const {
-    QElapsedTimer waited;
-    waited.start();
-    do {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (Bar()->value() != m_state.m_progress.GetPos() && waited.elapsed() < 2000);
+    static_cast<void>(
+        QTest::qWaitFor([this] { return Bar()->value() == m_state.m_progress.GetPos(); }, 2000));
   }
   [[nodiscard]] QAbstractItemView* ListView() const {
     auto* pView = qobject_cast<QAbstractItemView*>(m_state.m_listDump.GetSafeHwnd());
@@ -165,11 +162,7 @@ TEST_F(ViewerPage, ProgressStartsAtZeroAndEndsAtOneHundred) {
   ASSERT_EQ(Bar()->value(), 100);
 
   // More than a frame (at most 1/24 s) after the last drawing, so the first step is drawn at once.
-  QElapsedTimer idle;
-  idle.start();
-  while (idle.elapsed() < 60) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  QTest::qWait(60);
   std::vector<int> shown;
   QObject::connect(Bar(), &QProgressBar::valueChanged, [&](int nValue) { shown.push_back(nValue); });
   Load(WriteFile(m_dir / "three", "abc"), 0);
