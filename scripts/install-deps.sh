@@ -14,8 +14,9 @@ packages=(
   metacity openbox x11-utils wmctrl
   # desktop metadata checks
   file desktop-file-utils appstream
-  # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check)
-  build-essential debhelper devscripts lintian
+  # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check,
+  # the manual page rendered by man)
+  build-essential debhelper devscripts lintian man-db
 )
 
 # Two runs at once (two builds side by side) would trip over apt's locks: the second waits here.
