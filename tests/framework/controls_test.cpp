@@ -57,9 +57,7 @@ constexpr AFX_DLGITEM kItems[] = {
 };
 // clang-format on
 constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 267, 227, kItems);
-const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
-const AFX_RESOURCES kResources{.dialogs = kDialogs};
-[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+[[maybe_unused]] const BOOL registered = SetTestResources(kTemplate);
 
 // Just enough of a dialog class to count what reaches it.
 class ControlsDlg : public CDialog {
@@ -334,15 +332,7 @@ TEST_F(ControlsTest, ColumnsHoldSixteenItems) {
 // The extended style's bits are not the style's: WS_EX_CLIENTEDGE is the same bit as LBS_MULTICOLUMN.
 TEST_F(ControlsTest, AListWithAClientEdgeAndOneColumnKeepsItsOneColumn) {
   constexpr DWORD kOneColumn = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY;
-  const AFX_DLGITEM item{.nID = IDC_STATIC,
-                         .lpszClass = "ListBox",
-                         .lpszText = "",
-                         .x = 0,
-                         .y = 0,
-                         .cx = 0,
-                         .cy = 0,
-                         .dwStyle = kOneColumn,
-                         .dwExStyle = WS_EX_CLIENTEDGE};
+  const AFX_DLGITEM item = UnplacedItem("ListBox", kOneColumn, WS_EX_CLIENTEDGE);
   std::unique_ptr<QWidget> pWidget(qtport::CreateListBox(item, m_dlg.m_hWnd));
   auto* pView = static_cast<QListView*>(pWidget.get());
   pView->setGeometry(0, 0, 100, 5 * pView->fontMetrics().height() + 2);
@@ -377,15 +367,8 @@ TEST_F(ControlsTest, ItemsAreDrawnInTheFontTheListHasNow) {
   Drain();
 
   // A list that has only ever known the new font.
-  const AFX_DLGITEM item{.nID = IDC_STATIC,
-                         .lpszClass = "ListBox",
-                         .lpszText = "",
-                         .x = 0,
-                         .y = 0,
-                         .cx = 0,
-                         .cy = 0,
-                         .dwStyle = qtport::WindowStyle(View()),
-                         .dwExStyle = qtport::WindowExStyle(View())};
+  const AFX_DLGITEM item =
+      UnplacedItem("ListBox", qtport::WindowStyle(View()), qtport::WindowExStyle(View()));
   std::unique_ptr<QWidget> pFresh(qtport::CreateListBox(item, m_dlg.m_hWnd));
   pFresh->setGeometry(View()->geometry());
   pFresh->setFont(font);
@@ -474,14 +457,7 @@ TEST_F(ControlsTest, ABoxThatDoesNotScrollShowsItsFirstCharacterAfterALongReplac
   EXPECT_EQ(pBox->cursorPosition(), 6);
 
   // The same check tells a box that scrolls: it shows the caret at the end instead.
-  const AFX_DLGITEM item{.nID = IDC_STATIC,
-                         .lpszClass = "Edit",
-                         .lpszText = "",
-                         .x = 0,
-                         .y = 0,
-                         .cx = 0,
-                         .cy = 0,
-                         .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL};
+  const AFX_DLGITEM item = UnplacedItem("Edit", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
   std::unique_ptr<QWidget> pScrolling(qtport::CreateEdit(item, m_dlg.m_hWnd));
   pScrolling->setGeometry(pBox->geometry());
   pScrolling->setFont(pBox->font());

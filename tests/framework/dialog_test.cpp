@@ -87,11 +87,9 @@ constexpr AFX_DLGITEM kItems[] = {
 };
 // clang-format on
 constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 267, 227, kItems);
-const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
 // The application's name, which message boxes carry.
 constexpr AFX_STRINGRES kStrings[] = {{AFX_IDS_APP_TITLE, "Test app"}};
-const AFX_RESOURCES kResources{.dialogs = kDialogs, .strings = kStrings};
-[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+[[maybe_unused]] const BOOL registered = SetTestResources(kTemplate, kStrings);
 
 // A window with handlers that count what reaches them.
 class ProbeDlg : public CDialog {

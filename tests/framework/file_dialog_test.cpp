@@ -132,9 +132,7 @@ constexpr AFX_DLGITEM kItems[] = {
      .dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP},
 };
 constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kMainId, 267, 227, kItems);
-const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
-const AFX_RESOURCES kResources{.dialogs = kDialogs};
-[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+[[maybe_unused]] const BOOL registered = SetTestResources(kTemplate);
 
 // The application whose main window the dialog is owned by.
 CWinApp theTestApp;

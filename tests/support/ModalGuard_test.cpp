@@ -31,9 +31,7 @@ constexpr AFX_DLGITEM kItems[] = {
      .dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP},
 };
 constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 100, 40, kItems);
-const AFX_DLGTEMPLATE* const kDialogs[] = {&kTemplate};
-const AFX_RESOURCES kResources{.dialogs = kDialogs};
-[[maybe_unused]] const BOOL registered = AfxSetResources(&kResources);
+[[maybe_unused]] const BOOL registered = SetTestResources(kTemplate);
 
 CWinApp theTestApp;
 
