@@ -1,17 +1,22 @@
-"""Runs the program under a real screen reader and prints what it said.
+"""Runs the program under a real screen reader and prints what it said, and how soon.
 
-Orca runs headless on the end-to-end tests' private display and session bus; speech-dispatcher
-takes its speech through an output module that writes each utterance to a file instead of a sound
-card. A short walk follows, by keyboard only, as a blind user would make it: the start, Tab through
-the stops, choosing a file, arrow keys in a full page, "＞" and arrow keys on the next page.
+Orca runs headless on the end-to-end tests' private display and session bus, with a HOME of its
+own, beside any Orca the user already runs: nothing of theirs is stopped or read. speech-dispatcher
+takes the speech through an output module that writes each utterance, with the time it arrived, to
+a file instead of a sound card. A walk follows, by keyboard only, as a blind user would make it, over
+a Shift-JIS text file of two full pages and a short one: the start, Tab through the stops, choosing
+the file, arrow keys in a full page, Orca's where-am-I and flat review, the system menu and the
+About box, "＞" to the last page and once more, "＜" back to the first and once more.
 
 Not part of the test suite: it needs Debian's orca and speech-dispatcher, which it does not
 install, and the screen reader's timing makes its transcript a record, not a check.
 
+    apt-get install orca speech-dispatcher      # once, as root
     /usr/bin/python3 scripts/screen-reader-walk.py build/app/vemo
 
-VEMO_E2E_KEEP=1 keeps the scratch folder with Orca's debug log (orca-debug.txt) and the program's
-output.
+Each step is printed in brackets with the time from its key to the first utterance; a table of the
+moves' and the Tabs' times ends the transcript. VEMO_E2E_KEEP=1 keeps the scratch folder with
+the program's output and has Orca write its debug log there (orca-debug.txt), which slows it.
 """
 
 import os
@@ -27,9 +32,10 @@ import harness as h  # noqa: E402
 GENERIC_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 QUIET = 1.5  # seconds without a new utterance that end a step
 STEP_LIMIT = 30.0
-# Letters and digits, so the excerpt and the items' characters read as words; 12345 bytes give
-# two full pages and a short one.
-DATA = bytes(b"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 62] for i in range(12345))
+# Japanese text in Shift-JIS, with katakana of one byte and of two, and ASCII; 12345 bytes give two
+# full pages and a short one. Item 17 is the lead byte of "キ", item 18 its trail byte.
+LINE = "Vemo は日本語のテキストを表示します。ｶﾀｶﾅも読めます。0123456789\r\n".encode("cp932")
+DATA = (LINE * (12345 // len(LINE) + 1))[:12345]
 
 
 class Speech:
@@ -51,7 +57,8 @@ class Speech:
                     'AudioOutputMethod "alsa"\n')
         with open(os.path.join(conf, "modules", "capture.conf"), "w") as f:
             # The module puts the utterance in $DATA with its single quotes escaped.
-            f.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {self.spoken}\"\n"
+            # A line each: the time it arrived and the utterance.
+            f.write(f"GenericExecuteSynth \"printf '%s %s\\\\n' $(date +%s.%N) \\'$DATA\\' >> {self.spoken}\"\n"
                     'GenericLanguage "en" "en" "utf-8"\n'
                     'AddVoice "en" "MALE1" "capture"\n')
         # The module opens a sound device even though it plays nothing: give it one that takes
@@ -76,28 +83,82 @@ class Speech:
             return f.read().splitlines()
 
     def mark(self, step):
+        """Starts a step, whose time is taken just before its keys go; returns how many lines
+        were written before it."""
+        count = len(self.lines())
         with open(self.spoken, "a") as f:
-            f.write(f"\0{step}\n")
+            f.write(f"\0{time.time():.6f} {step}\n")
+        return count + 1
 
-    def settle(self):
-        """Waits until nothing new has been said for QUIET seconds (at most STEP_LIMIT)."""
+    def settle(self, count):
+        """Waits for the step's first utterance after the first count lines, then until nothing new
+        has been said for QUIET seconds; at most STEP_LIMIT in all."""
         started = time.monotonic()
-        count, since = len(self.lines()), time.monotonic()
-        while time.monotonic() - since < QUIET and time.monotonic() - started < STEP_LIMIT:
-            time.sleep(0.1)
+        since = None
+        while time.monotonic() - started < STEP_LIMIT:
+            time.sleep(0.05)
             now = len(self.lines())
             if now != count:
                 count, since = now, time.monotonic()
+            elif since is not None and time.monotonic() - since >= QUIET:
+                break
+
+    def steps(self):
+        """(step, [(seconds after its key, utterance), ...]) in order; what came before the first
+        step is Orca's own start."""
+        steps, start = [("Orca starts", [])], None
+        for line in self.lines():
+            stamp, _, text = line.lstrip("\0").partition(" ")
+            try:
+                when = float(stamp)
+            except ValueError:  # an utterance of several lines: the rest of the one before
+                if steps[-1][1]:
+                    steps[-1][1][-1] = (steps[-1][1][-1][0], steps[-1][1][-1][1] + " / " + line)
+                continue
+            if line.startswith("\0"):
+                steps.append((text, []))
+                start = when
+            else:
+                steps[-1][1].append((when - start if start is not None else 0.0, text))
+        return steps
+
+    @staticmethod
+    def first_words(said):
+        """When the step's first words came, in seconds after its key: Orca's echo of a key name
+        ("tab ", "space ") comes first and at once, and is not counted."""
+        words = [when for when, text in said if not text.endswith(" ")]
+        return words[0] if words else None
 
     def transcript(self):
         out = []
-        for line in self.lines():
-            out.append(f"[{line[1:]}]" if line.startswith("\0") else f"    {line}")
+        for name, said in self.steps():
+            first = self.first_words(said) if name != "Orca starts" else None
+            out.append(f"[{name}] {first * 1000:.0f} ms" if first is not None else f"[{name}]")
+            out.extend(f"    {text}" for _, text in said)
         return "\n".join(out)
+
+    def latencies(self):
+        """From key to first words, in ms, of the moves in the list, of the Tabs and of flat
+        review."""
+        found = {"moves in the list": [], "Tabs": [], "flat review": []}
+        for name, said in self.steps():
+            first = self.first_words(said)
+            if first is None:
+                continue
+            if name.startswith(("Tab", "shift+Tab")):
+                found["Tabs"].append(first * 1000)
+            elif name.split(":")[0] in MOVES:
+                found["moves in the list"].append(first * 1000)
+            elif name.startswith("flat review:"):
+                found["flat review"].append(first * 1000)
+        return found
 
 
 class Orca:
-    """The screen reader, ended by its process id: it ignores SIGTERM."""
+    """The screen reader on the display's session bus, ended by its process id: it ignores SIGTERM.
+    Orca's launcher refuses to start while any other Orca of the same user runs, and with --replace
+    kills them all; a pgrep of our own, first on its PATH, tells it of no other, so it starts beside
+    them and stops none."""
 
     def __init__(self, display):
         self.display = display
@@ -105,7 +166,16 @@ class Orca:
 
     def __enter__(self):
         log = os.path.join(self.display.scratch, "orca-debug.txt")
-        self.process = subprocess.Popen(["orca", "--replace", "--debug-file", log], env=self.display.env,
+        tools = os.path.join(self.display.scratch, "orca-bin")
+        os.mkdir(tools)
+        with open(os.path.join(tools, "pgrep"), "w") as f:
+            f.write('#!/bin/sh\ncase "$*" in *"-x orca"*) exit 1 ;; esac\nexec /usr/bin/pgrep "$@"\n')
+        os.chmod(os.path.join(tools, "pgrep"), 0o755)
+        env = dict(self.display.env)
+        env["PATH"] = tools + os.pathsep + env.get("PATH", "/usr/bin:/bin")
+        # Orca's debug log slows every step it logs: it is written only when the folder is kept.
+        debug = ["--debug-file", log] if os.environ.get("VEMO_E2E_KEEP") else []
+        self.process = subprocess.Popen(["orca", *debug], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         preexec_fn=h._die_with_parent)
         return self
@@ -116,20 +186,24 @@ class Orca:
         self.process.wait(timeout=h.DEFAULT_TIMEOUT)
 
 
+# Moves in the list, whose times are set beside the Tabs'.
+MOVES = ("Down", "Right", "Up", "End", "Left", "Home")
+
+
 def step(app, speech, name, *keys):
-    speech.mark(name)
+    count = speech.mark(name)
     if keys:
         app.key(*keys)
-    speech.settle()
+    speech.settle(count)
 
 
 def walk(exe):
     with h.Display() as display:
-        with open(os.path.join(display.work, "bytes.bin"), "wb") as f:
+        with open(os.path.join(display.work, "japanese.txt"), "wb") as f:
             f.write(DATA)
         with Speech(display) as speech, Orca(display):
             h.wait_for("Orca to start", lambda: speech.lines(), timeout=h.DEFAULT_TIMEOUT)
-            speech.settle()
+            speech.settle(0)
             with h.App(display, exe) as app:
                 step(app, speech, "start")
                 for stop in ("list", "＜", "＞", "ﾍﾙﾌﾟ", "ﾌｧｲﾙを選択"):
@@ -137,18 +211,42 @@ def walk(exe):
                 step(app, speech, "Return on ﾌｧｲﾙを選択", "Return")
                 dialog = app.wait_other_window("the file dialog")
                 box = h.wait_for("the file dialog's focus", lambda: h.find_focused(dialog), timeout=5.0)
-                speech.mark("type the file's name")
-                app.type_into(box, "bytes.bin")
-                speech.settle()
+                count = speech.mark("type the file's name")
+                app.type_into(box, "japanese.txt")
+                speech.settle(count)
                 step(app, speech, "Return: the first page loads", "Return")
                 for key in ("Down", "Down", "Right", "Up", "End", "Left", "Home"):
                     step(app, speech, key, key)
+                step(app, speech, "where am I (KP_Enter)", "KP_Enter")
+                step(app, speech, "flat review: the top (Insert+KP_Home)", "Insert+KP_Home")
+                step(app, speech, "flat review: the next line (KP_Page_Up)", "KP_Page_Up")
+                step(app, speech, "flat review ends (KP_Subtract)", "KP_Subtract")
+                step(app, speech, "Menu: the system menu", "Menu")
+                step(app, speech, "a: the About box", "a")
+                step(app, speech, "Return: OK", "Return")
                 step(app, speech, "Tab to ＜", "Tab")
                 step(app, speech, "Tab to ＞", "Tab")
                 step(app, speech, "space on ＞: the page at 5000 loads", "space")
                 for key in ("Right", "Down", "End"):
                     step(app, speech, key, key)
+                step(app, speech, "Tab to ＜", "Tab")
+                step(app, speech, "Tab to ＞", "Tab")
+                step(app, speech, "space on ＞: the last page, at 10000, loads", "space")
+                step(app, speech, "Tab to ＜", "Tab")
+                step(app, speech, "Tab to ＞", "Tab")
+                step(app, speech, "space on ＞ on the last page", "space")
+                step(app, speech, "shift+Tab to ＜", "shift+Tab")
+                step(app, speech, "space on ＜: the page at 5000", "space")
+                step(app, speech, "Tab to ＜", "Tab")
+                step(app, speech, "space on ＜: the first page", "space")
+                step(app, speech, "Tab to ＜", "Tab")
+                step(app, speech, "space on ＜ on the first page", "space")
         print(speech.transcript())
+        for what, times in speech.latencies().items():
+            if times:
+                ordered = sorted(times)
+                print(f"{what}: {len(times)}, key to speech median {ordered[len(ordered) // 2]:.0f} ms, "
+                      f"lowest {ordered[0]:.0f} ms, highest {ordered[-1]:.0f} ms")
         if os.environ.get("VEMO_E2E_KEEP"):
             print(f"kept: {display.scratch}", file=sys.stderr)
 
