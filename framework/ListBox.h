@@ -3,11 +3,15 @@
 #include "framework/Wnd.h"
 
 // Sent as WM_NOTIFY to the list's parent when a screen reader asks for the words that read item
-// iItem; the parent may put them in strText. Left empty, the item reads as its text.
+// iItem; the parent may put them in strText, and what a reader says after them in strDescription.
+// Left empty, the item reads as its text with no description. nCodePage comes as the list's; the
+// parent sets it to the code page its words are in.
 inline constexpr UINT LBN_GETACCNAME = 0U - 2000U;
 struct NMLBACCNAME : NMHDR {
   int iItem;
   CString strText;
+  CString strDescription;
+  UINT nCodePage;
 };
 
 // A list of texts. Setting the selection from code sends no notification; a user's click, arrow

@@ -26,6 +26,16 @@ CString CString::Mid(int nFirst) const {
   return CString(std::string_view(m_str).substr(static_cast<std::size_t>(nFirst)));
 }
 
+void CString::SetAt(int nIndex, char ch) {
+  ASSERT(nIndex >= 0 && nIndex < GetLength());
+  m_str[static_cast<std::size_t>(nIndex)] = ch;
+}
+
+void CString::TrimRight() {
+  const std::size_t nEnd = m_str.find_last_not_of(" \t\r\n");
+  m_str.erase(nEnd == std::string::npos ? 0 : nEnd + 1);
+}
+
 BOOL CString::LoadString(UINT nID) {
   LPCTSTR lpsz = AfxFindString(nID);
   if (lpsz == nullptr) {

@@ -21,6 +21,10 @@ public:
   // nCount characters from nFirst on, fewer at the end; a start outside the text gives "".
   [[nodiscard]] CString Mid(int nFirst, int nCount) const;
   [[nodiscard]] CString Mid(int nFirst) const;
+  // Replaces the character at nIndex, which must lie in the text.
+  void SetAt(int nIndex, char ch);
+  // Removes spaces, tabs and line ends from the end.
+  void TrimRight();
 
   // Replaces the text with string nID of the resources; FALSE, and an empty text, if there is none.
   BOOL LoadString(UINT nID);

@@ -21,6 +21,12 @@ CString AddressText(LONGLONG nAddress) {
   return szText;
 }
 
+CString DecimalText(LONGLONG nValue) {
+  char szText[65];
+  _i64toa(nValue, szText, 10);
+  return szText;
+}
+
 }  // namespace
 
 CDumpDlg::CDumpDlg(CWnd* pParent) : CDialog(CDumpDlg::IDD, pParent) {
@@ -171,16 +177,57 @@ void CDumpDlg::OnSelchangeDump() {
 }
 
 // A screen reader follows the focus, which stays in the list, so an item reads as the window shows
-// it while the item is selected: its byte, its address and, where printable, its character.
+// it while the item is selected: first its byte, its address and its character, so that the next
+// move cuts the rest short; then, for the selected item, the rest of the readout: the two boxes and
+// where the page lies in the file. The words are the window's own captions.
 void CDumpDlg::OnGetAccNameDump(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* pInfo = static_cast<NMLBACCNAME*>(pNMHDR);
-  pInfo->strText = m_listDump.GetText(pInfo->iItem) + ", address " + AddressText(pInfo->iItem + m_nPageStart);
-  const char ch = pInfo->iItem < m_strPageText.GetLength() ? m_strPageText[pInfo->iItem] : '\0';
-  if (ch > ' ' && ch < 0x7F) {
-    const char szChar[2] = {ch, 0};
-    pInfo->strText += CString(", character ") + szChar;
+  const int nItem = pInfo->iItem;
+  const LONGLONG nAddress = nItem + m_nPageStart;
+  // The page's bytes are Shift-JIS text; the words around them are ASCII, which reads the same.
+  pInfo->nCodePage = CP_SJIS;
+  pInfo->strText = m_listDump.GetText(nItem) + ", address " + AddressText(nAddress);
+  const int nCharLen = CharacterLength(nItem);
+  if (nCharLen > 0) {
+    pInfo->strText += ", character " + m_strPageText.Mid(nItem, nCharLen);
+  }
+  if (nItem == m_listDump.GetCurSel()) {
+    CString strChars = m_strPageText.Mid(nItem, DUMP_EXCERPT_LEN);
+    // The box draws control characters as spaces; a reader need not hear them.
+    for (int i = 0; i < strChars.GetLength(); i++) {
+      if (static_cast<unsigned char>(strChars[i]) < 0x20) {
+        strChars.SetAt(i, ' ');
+      }
+    }
+    strChars.TrimRight();
+    pInfo->strDescription = CString("Address ") + AddressText(nAddress) + ", Character " + strChars +
+                            ", page " + DecimalText(m_nPageStart / DUMP_PAGE_SIZE + 1) + " of " +
+                            DecimalText(m_nFileLength / DUMP_PAGE_SIZE + 1) + ", last address " +
+                            AddressText(m_nFileLength - 1);
   }
   *pResult = 0;
+}
+
+// How many bytes of the page, from nItem on, make the character that the excerpt starting there
+// begins with, when that character is one to speak: a printable ASCII character, a katakana of one
+// byte, or a lead byte with its trail byte in the page; 0 otherwise. The lead bytes f0 to f9 begin
+// the user-defined characters, which have no standard reading.
+int CDumpDlg::CharacterLength(int nItem) const {
+  if (nItem < 0 || nItem >= m_strPageText.GetLength()) {
+    return 0;
+  }
+  const auto by = static_cast<unsigned char>(m_strPageText[nItem]);
+  if ((by > ' ' && by < 0x7F) || (by >= 0xA1 && by <= 0xDF)) {
+    return 1;
+  }
+  const bool bLead = (by >= 0x81 && by <= 0x9F) || (by >= 0xE0 && by <= 0xEF) || (by >= 0xFA && by <= 0xFC);
+  if (bLead && nItem + 1 < m_strPageText.GetLength()) {
+    const auto byTrail = static_cast<unsigned char>(m_strPageText[nItem + 1]);
+    if ((byTrail >= 0x40 && byTrail <= 0x7E) || (byTrail >= 0x80 && byTrail <= 0xFC)) {
+      return 2;
+    }
+  }
+  return 0;
 }
 
 void CDumpDlg::OnSelectFile() {

@@ -42,6 +42,7 @@ protected:
 private:
   void LoadPage();
   void ShowNoFile();
+  [[nodiscard]] int CharacterLength(int nItem) const;
 
   // Tests and benchmarks look at the state through it (tests/support/ViewerState.h).
   friend class ViewerState;

@@ -72,17 +72,21 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     return ToQString(CString(GetItem(index.row())), CodePage(m_pList));
   }
-  if (role == Qt::AccessibleTextRole) {
-    return AccessibleName(index.row());
+  if (role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole) {
+    return AccessibleText(index.row(), role == Qt::AccessibleDescriptionRole);
   }
   return {};
 }
 
-QString ListBoxModel::AccessibleName(int nRow) const {
+QString ListBoxModel::AccessibleText(int nRow, bool bDescription) const {
   // Asked only when a screen reader reads the item, so a page of items costs nothing until then.
-  NMLBACCNAME info{{nullptr, 0, LBN_GETACCNAME}, nRow, {}};
+  NMLBACCNAME info{{nullptr, 0, LBN_GETACCNAME}, nRow, {}, {}, CodePage(m_pList)};
   NotifyParent(m_pList, info);
-  return ToQString(info.strText.IsEmpty() ? CString(GetItem(nRow)) : info.strText, CodePage(m_pList));
+  if (bDescription) {
+    return ToQString(info.strDescription, info.nCodePage);
+  }
+  return info.strText.IsEmpty() ? ToQString(CString(GetItem(nRow)), CodePage(m_pList))
+                                : ToQString(info.strText, info.nCodePage);
 }
 
 Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const {

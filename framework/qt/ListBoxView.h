@@ -42,8 +42,9 @@ public:
 
 private:
   void DoFlush();
-  // What a screen reader reads for the item: the parent's words for it, else its text.
-  [[nodiscard]] QString AccessibleName(int nRow) const;
+  // What a screen reader reads for the item, or says after that: the parent's words for it, else
+  // its text and no description.
+  [[nodiscard]] QString AccessibleText(int nRow, bool bDescription) const;
 
   ListBoxView* m_pList;
   std::vector<std::string> m_items;

@@ -86,21 +86,64 @@ TEST_F(ViewerPage, ListsEachByteAsTwoLowerCaseDigitsAndKeepsOneCharacterPerByte)
 }
 
 TEST_F(ViewerPage, AScreenReaderReadsAnItemWithItsAddressAndItsCharacterWherePrintable) {
-  const std::uint8_t tail[] = {0x00, 0x0A, 0x41, 0x7E, 0x7F, 0x20, 0x80};
+  // Shift-JIS: katakana of one byte, a lead byte with its trail, a user-defined character and a lead
+  // byte whose trail lies past the page's end.
+  const std::uint8_t tail[] = {0x00, 0x0A, 0x41, 0x7E, 0x7F, 0x20, 0x80, 0xB6,
+                               0x83, 0x4C, 0x93, 0xFA, 0xF0, 0x40, 0x83};
   std::vector<std::uint8_t> bytes(5000 + std::size(tail), 'x');
   std::copy(std::begin(tail), std::end(tail), bytes.begin() + 5000);
   Load(WriteFile(m_dir / "file", bytes), 5000);
 
   QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(ListView());
   ASSERT_NE(pList, nullptr);
-  ASSERT_EQ(pList->childCount(), 7);
+  ASSERT_EQ(pList->tableInterface()->rowCount(), 15);
   std::vector<std::string> read;
-  for (int i = 0; i < pList->childCount(); ++i) {
+  for (int i = 0; i < pList->tableInterface()->rowCount(); ++i) {
     read.push_back(pList->child(i)->text(QAccessible::Name).toStdString());
   }
-  EXPECT_EQ(read, (std::vector<std::string>{"00, address 1388", "0a, address 1389",
-                                            "41, address 138a, character A", "7e, address 138b, character ~",
-                                            "7f, address 138c", "20, address 138d", "80, address 138e"}));
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      "00, address 1388", "0a, address 1389", "41, address 138a, character A",
+                      "7e, address 138b, character ~", "7f, address 138c", "20, address 138d",
+                      "80, address 138e", "b6, address 138f, character ｶ", "83, address 1390, character キ",
+                      // A trail byte reads as what the excerpt that starts with it begins with.
+                      "4c, address 1391, character L", "93, address 1392, character 日",
+                      "fa, address 1393, character 橳", "f0, address 1394", "40, address 1395, character @",
+                      "83, address 1396"}));
+}
+
+TEST_F(ViewerPage, TheSelectedItemIsDescribedByTheReadoutAndWhereThePageLies) {
+  // 12345 bytes: three pages, the last address 3038. Japanese text on the second page, with a line
+  // end, and a tab and a line end near the end of the excerpt.
+  std::string text = Letters(12345);
+  const std::string japanese = "\x83\x65\x83\x4c\x83\x58\x83\x67\r\nABC";
+  text.replace(5003, japanese.size(), japanese);
+  text.replace(5003 + 38, 3, "\t\n ");
+  Load(WriteFile(m_dir / "file", text), 5000);
+  Select(3);
+
+  QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(ListView());
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->child(3)->text(QAccessible::Name), QStringLiteral("83, address 138b, character テ"));
+  EXPECT_EQ(pList->child(3)->text(QAccessible::Description),
+            QStringLiteral("Address 138b, Character テキスト  ABC") +
+                QString::fromStdString(text.substr(5016, 25)) +
+                QStringLiteral(", page 2 of 3, last address 3038"));
+  EXPECT_EQ(pList->child(4)->text(QAccessible::Description), QString()) << "only the selected item";
+
+  struct Case {
+    LONGLONG nPageStart;
+    int nItem;
+    const char* pszDescription;
+  };
+  const Case cases[] = {
+      {0, 0, "Address 0, Character ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN, page 1 of 3, last address 3038"},
+      {10000, 2344, "Address 3038, Character U, page 3 of 3, last address 3038"},
+  };
+  for (const Case& c : cases) {
+    Load(WriteFile(m_dir / "file", Letters(12345)), c.nPageStart);
+    Select(c.nItem);
+    EXPECT_EQ(pList->child(c.nItem)->text(QAccessible::Description).toStdString(), c.pszDescription);
+  }
 }
 
 struct PageCase {
