@@ -290,7 +290,24 @@ void ListBoxView::changeEvent(QEvent* event) {
 }
 
 void ListBoxView::OnSelectionChanged() {
-  if (m_nSilent == 0 && (m_dwStyle & LBS_NOTIFY) != 0) {
+  if (m_nSilent != 0 || (m_dwStyle & LBS_NOTIFY) == 0) {
+    return;
+  }
+  // A key moves the current item and selects it in one step, which reports the selection first: the
+  // parent's readout would then reach a screen reader before the item the key moved to, and the
+  // reader would work through the readout's changes before it speaks the item. So the parent hears
+  // of the change once the view has announced its new current item (a click announces it first).
+  if (selectionModel()->currentIndex() != m_announced) {
+    m_bSelChangePending = true;
+    return;
+  }
+  NotifyParent(this, LBN_SELCHANGE);
+}
+
+void ListBoxView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QListView::currentChanged(current, previous);
+  m_announced = current;
+  if (std::exchange(m_bSelChangePending, false)) {
     NotifyParent(this, LBN_SELCHANGE);
   }
 }

@@ -96,6 +96,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
   void OnSelectionChanged();
@@ -108,6 +109,10 @@ private:
   int m_cxColumn;
   int m_nBottomMargin = 0;
   int m_nSilent = 0;  // > 0 while the program itself changes the selection
+  // The current item the view has told a screen reader of, and whether a change of selection waits
+  // to be notified until it has (see OnSelectionChanged).
+  QPersistentModelIndex m_announced;
+  bool m_bSelChangePending = false;
 };
 
 // The list box's widget for a template item, created as a child of pParent with the item's style
