@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <vector>
 
 namespace qtport {
@@ -126,12 +127,44 @@ void ListBoxAccessible::Forget() {
   m_items.clear();
 }
 
-int ListBoxAccessible::childCount() const {
+int ListBoxAccessible::rowCount() const {
   return View()->model()->rowCount();
 }
 
+int ListBoxAccessible::RowsToLastShown() const {
+  const int nRows = rowCount();
+  const QSize viewport = View()->viewport()->size();
+  if (!View()->isVisible() || viewport.isEmpty()) {
+    return nRows;
+  }
+  // Items lie in order top to bottom and then left to right, so those that begin above the
+  // viewport's bottom and left of its right edge are a run from the first: the last of them is
+  // found by halving.
+  const auto begins = [this, viewport](int nRow) {
+    const QRect rect = View()->visualRect(View()->model()->index(nRow, 0));
+    return rect.isValid() && rect.left() < viewport.width() && rect.top() < viewport.height();
+  };
+  int nLow = 0;
+  int nHigh = nRows;
+  while (nLow < nHigh) {
+    const int nMid = nLow + (nHigh - nLow) / 2;
+    if (begins(nMid)) {
+      nLow = nMid + 1;
+    } else {
+      nHigh = nMid;
+    }
+  }
+  return nLow;
+}
+
+int ListBoxAccessible::childCount() const {
+  // The focused item is a child wherever it lies.
+  const QModelIndex current = View()->selectionModel()->currentIndex();
+  return std::max(RowsToLastShown(), current.isValid() ? current.row() + 1 : 0);
+}
+
 QAccessibleInterface* ListBoxAccessible::child(int nIndex) const {
-  if (nIndex < 0 || nIndex >= childCount()) {
+  if (nIndex < 0 || nIndex >= rowCount()) {
     return nullptr;
   }
   if (const auto found = m_items.find(nIndex); found != m_items.end()) {
@@ -201,7 +234,7 @@ bool ListBoxAccessible::isRowSelected(int nRow) const {
 }
 
 bool ListBoxAccessible::selectRow(int nRow) {
-  if (nRow < 0 || nRow >= childCount()) {
+  if (nRow < 0 || nRow >= rowCount()) {
     return false;
   }
   View()->selectionModel()->setCurrentIndex(View()->model()->index(nRow, 0),

@@ -14,8 +14,11 @@ namespace qtport {
 // A list box reads as a table of one column with an item a row, as toolkits present their lists.
 // A screen reader finds a table's focused and selected cells through the table; in a plain list it
 // looks for them, and counts the items, by asking each item in turn from the first, which takes
-// seconds in a page of 5000 and falls behind the keys. The items' interfaces are made when first
-// asked for and kept until the rows change under them.
+// seconds in a page of 5000 and falls behind the keys. For the same reason the table's children
+// end with the last item that shows: a reader's review of the window asks each child whether it
+// shows, and the table has no way to tell it which do. Every item stays a cell of the table, at
+// the child index of its row. The items' interfaces are made when first asked for and kept until
+// the rows change under them.
 class ListBoxAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
   explicit ListBoxAccessible(QAbstractItemView* pView);
@@ -44,7 +47,7 @@ public:
   [[nodiscard]] int selectedColumnCount() const override { return 0; }
   [[nodiscard]] int selectedRowCount() const override;
   [[nodiscard]] int columnCount() const override { return 1; }
-  [[nodiscard]] int rowCount() const override { return childCount(); }
+  [[nodiscard]] int rowCount() const override;
   [[nodiscard]] QList<int> selectedColumns() const override { return {}; }
   [[nodiscard]] QList<int> selectedRows() const override;
   [[nodiscard]] bool isColumnSelected(int /*nColumn*/) const override { return false; }
@@ -58,6 +61,8 @@ public:
 
 private:
   [[nodiscard]] QAbstractItemView* View() const;
+  // The row after the last item that shows in the view, or the row count when none can show.
+  [[nodiscard]] int RowsToLastShown() const;
   void Forget();
 
   mutable std::unordered_map<int, QAccessible::Id> m_items;  // row -> registered interface

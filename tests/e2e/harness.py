@@ -817,7 +817,8 @@ class Vemo(App):
         return self.list.getChildAtIndex(index)
 
     def item_count(self):
-        return self.list.childCount
+        """The rows of the list's table: its children end with the last item that shows."""
+        return self.list.queryTable().nRows
 
     def readout(self):
         """What the address box and the excerpt box show."""
