@@ -1,5 +1,6 @@
 #include "framework/qt/EditWidget.h"
 
+#include "framework/qt/EditAccessible.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -22,6 +23,7 @@ constexpr int kLineEditMargin = 2;
 
 EditWidget::EditWidget(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     : QLineEdit(pParent), m_bAutoScroll((dwStyle & ES_AUTOHSCROLL) != 0) {
+  EditAccessible::Install();
   setFrame((dwStyle & WS_BORDER) != 0 || (dwExStyle & WS_EX_CLIENTEDGE) != 0);
   setReadOnly((dwStyle & ES_READONLY) != 0);
   const bool bRight = (dwStyle & ES_RIGHT) != 0 || (dwExStyle & WS_EX_RIGHT) != 0;
@@ -82,6 +84,21 @@ void EditWidget::UpdateLine() {
   if (textMargins() != QMargins(0, 0, -cxOver, 0)) {
     setTextMargins(0, 0, -cxOver, 0);
   }
+}
+
+QRect EditWidget::CharacterRect(int nOffset) const {
+  const QString shown = displayText();
+  if (nOffset < 0 || nOffset >= shown.size()) {
+    return {};
+  }
+  // The line starts at the contents' left, past the margins, as UpdateLine lays it out; the caret's
+  // rectangle gives the line's height and how far the box has scrolled it.
+  const QFontMetricsF metrics(font());
+  const QRect caret = cursorRect();
+  const qreal xCaret = metrics.horizontalAdvance(shown.left(cursorPosition()));
+  const qreal x = caret.left() - xCaret + metrics.horizontalAdvance(shown.left(nOffset));
+  const qreal cx = metrics.horizontalAdvance(shown.mid(nOffset, 1));
+  return {static_cast<int>(x), caret.top(), std::max(1, static_cast<int>(std::ceil(cx))), caret.height()};
 }
 
 QRect EditWidget::ContentsRect() const {

@@ -20,6 +20,8 @@ public:
   // Replaces the selection, leaving the caret after the new text.
   void ReplaceSel(const QString& text, bool bCanUndo);
   [[nodiscard]] bool IsAutoScroll() const { return m_bAutoScroll; }
+  // Where the character at nOffset is drawn, in the box's coordinates; empty past the text.
+  [[nodiscard]] QRect CharacterRect(int nOffset) const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
