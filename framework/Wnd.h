@@ -27,6 +27,9 @@ public:
   // Window texts are UTF-8, except where the window's resource says another code page.
   void SetWindowText(LPCTSTR lpszString);
   [[nodiscard]] CString GetWindowText() const;
+  // Tells a screen reader, at once and wherever the focus is, words about the window that the screen
+  // does not show; nothing changes on the screen.
+  void RaiseAccNotification(LPCTSTR lpszText);
 
   void SetFocus();
   [[nodiscard]] static CWnd* GetFocus();

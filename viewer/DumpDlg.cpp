@@ -283,7 +283,12 @@ void CDumpDlg::OnTimer(UINT nIDEvent) {
 
 void CDumpDlg::OnPrevPage() {
   // With no file open (a new choice waiting for its tick) there is nothing to page through.
-  if (m_bLoaded == 0 || m_nPageStart == 0 || m_file.m_hFile == CFile::hFileNull) {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  if (m_nPageStart == 0) {
+    // Nothing happens; a screen reader says why.
+    GetDlgItem(IDC_PREV)->RaiseAccNotification("first page");
     return;
   }
   m_nPageStart -= DUMP_PAGE_SIZE;
@@ -297,6 +302,8 @@ void CDumpDlg::OnNextPage() {
   if (m_nPageStart + DUMP_PAGE_SIZE <= m_nFileLength) {
     m_nPageStart += DUMP_PAGE_SIZE;
     LoadPage();
+  } else {
+    GetDlgItem(IDC_NEXT)->RaiseAccNotification("last page");
   }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/Menu.h"
 #include "framework/Wnd.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -24,6 +25,21 @@ void qtport::TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos) {
       pAction->setData(QVariant::fromValue<qulonglong>(item.nID));
     }
   }
+
+  // A screen reader hears of a popup menu when one of its entries takes the focus, and none does until
+  // a key moves to one. So once the menu shows, the reader is told of its first entry, which stays
+  // unhighlighted: the keys act as they did.
+  QMetaObject::invokeMethod(
+      pPopup,
+      [pPopup] {
+        if (QAccessible::isActive() && pPopup != nullptr && pPopup->isVisible() &&
+            !pPopup->actions().isEmpty()) {
+          QAccessibleEvent focus(pPopup.data(), QAccessible::Focus);
+          focus.setChild(0);
+          QAccessible::updateAccessibility(&focus);
+        }
+      },
+      Qt::QueuedConnection);
 
   // The menu runs its own event loop; the window may be gone by the time it returns.
   QAction* pChosen = pPopup->exec(globalPos);

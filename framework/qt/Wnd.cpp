@@ -3,7 +3,9 @@
 #include "framework/Menu.h"
 #include "framework/WinApp.h"
 #include "framework/qt/Icon.h"
+#include "framework/qt/NotificationAccessible.h"
 #include "framework/qt/PaintContext.h"
+#include "framework/qt/StaticLabel.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -152,6 +154,13 @@ CString CWnd::GetWindowText() const {
       return qtport::FromQString(static_cast<const QLineEdit*>(m_hWnd)->text());
     default:
       return qtport::FromQString(m_hWnd->windowTitle());
+  }
+}
+
+void CWnd::RaiseAccNotification(LPCTSTR lpszText) {
+  if (m_hWnd != nullptr) {
+    qtport::NotificationAccessible::Raise(
+        m_hWnd, qtport::ToQString(CString(lpszText == nullptr ? "" : lpszText), qtport::CodePage(m_hWnd)));
   }
 }
 
