@@ -130,6 +130,8 @@ inline constexpr DWORD SS_ICON = 0x0003;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
 inline constexpr DWORD SS_NOPREFIX = 0x0080;
 inline constexpr DWORD SS_SUNKEN = 0x1000;
+// A text too long for the label loses characters from its middle, keeping the part after the last '/'.
+inline constexpr DWORD SS_PATHELLIPSIS = 0x8000;
 
 // List box results
 inline constexpr int LB_ERR = -1;

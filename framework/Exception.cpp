@@ -34,7 +34,8 @@ CFileException::CFileException(Operation op, const CString& strReason, const CSt
 
 CString CFileException::GetErrorMessage() const {
   CString str = "ファイル \"";
-  str += m_strFileName;
+  // A name may hold line breaks or direction controls: it is shown as the characters it is made of.
+  str += AfxEscapeText(m_strFileName);
   str += "\" ";
   str += LeadOf(m_operation);
   if (!m_strReason.IsEmpty()) {

@@ -79,3 +79,63 @@ CString operator+(LPCTSTR a, const CString& b) {
   result += b;
   return result;
 }
+
+namespace {
+
+// The code points of two or three UTF-8 bytes that AfxEscapeText writes out, or 0.
+char32_t EscapedCodePoint(const std::string& s, std::size_t i, std::size_t* pLength) {
+  const auto at = [&s](std::size_t n) { return static_cast<unsigned char>(s[n]); };
+  if (at(i) == 0xC2 && i + 1 < s.size() && at(i + 1) >= 0x80 && at(i + 1) <= 0x9F) {
+    *pLength = 2;
+    return at(i + 1);  // C1 controls, U+0080 to U+009F
+  }
+  if (at(i) == 0xD8 && i + 1 < s.size() && at(i + 1) == 0x9C) {
+    *pLength = 2;
+    return 0x061C;  // the Arabic letter mark
+  }
+  if (at(i) == 0xE2 && i + 2 < s.size()) {
+    const char32_t cp = 0x2000 + ((at(i + 1) & 0x3F) << 6) + (at(i + 2) & 0x3F);
+    const bool bContinued = (at(i + 1) & 0xC0) == 0x80 && (at(i + 2) & 0xC0) == 0x80;
+    if (bContinued &&
+        (cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))) {
+      *pLength = 3;
+      return cp;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+CString AfxEscapeText(const CString& str) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::string& s = str.GetString();
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto by = static_cast<unsigned char>(s[i]);
+    std::size_t nLength = 1;
+    if (by == '\\') {
+      out += "\\\\";
+    } else if (by == '\n') {
+      out += "\\n";
+    } else if (by == '\t') {
+      out += "\\t";
+    } else if (by == '\r') {
+      out += "\\r";
+    } else if (by < 0x20 || by == 0x7F) {
+      out += "\\x";
+      out += kHex[by >> 4];
+      out += kHex[by & 0xF];
+    } else if (const char32_t cp = EscapedCodePoint(s, i, &nLength); cp != 0) {
+      out += "\\u";
+      for (int nShift = 12; nShift >= 0; nShift -= 4) {
+        out += kHex[(cp >> nShift) & 0xF];
+      }
+    } else {
+      out += static_cast<char>(by);
+    }
+    i += nLength;
+  }
+  return CString(std::string_view(out));
+}

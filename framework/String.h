@@ -43,3 +43,9 @@ public:
 private:
   std::string m_str;
 };
+
+// A UTF-8 text with what could hide, break or reorder its characters written out visibly, so that
+// no text can pass for another when it is shown: control characters as C escapes ("\n", "\t",
+// "\x1b"), the C1 controls, the bidirectional controls and the line and paragraph separators as
+// "\u202e", and a backslash as "\\". Everything else stays as it is.
+[[nodiscard]] CString AfxEscapeText(const CString& str);

@@ -71,8 +71,9 @@ constexpr AFX_DLGITEM items[] = {
      .x = 45, .y = 18, .cx = 39, .cy = 8, .dwStyle = kLabel},
     {.nID = IDC_LAST_ADDRESS, .lpszClass = "Static", .lpszText = "",
      .x = 146, .y = 4, .cx = 43, .cy = 8, .dwStyle = kLabel, .lpszAccessibleName = "Last address"},
+    // A path too long for the label keeps its start and its file name.
     {.nID = IDC_PATH, .lpszClass = "Static", .lpszText = "",
-     .x = 14, .y = 200, .cx = 248, .cy = 8, .dwStyle = kLabel, .lpszAccessibleName = "Path"},
+     .x = 14, .y = 200, .cx = 248, .cy = 8, .dwStyle = kLabel | SS_PATHELLIPSIS, .lpszAccessibleName = "Path"},
     {.nID = IDCANCEL, .lpszClass = "Button", .lpszText = "Button2",
      .x = 189, .y = 1, .cx = 22, .cy = 11, .dwStyle = WS_CHILD},
     {.nID = IDC_STATIC, .lpszClass = "Static", .lpszText = "",
@@ -116,7 +117,7 @@ static_assert(ItemById(items, IDC_ADDRESS_CAPTION).dwStyle == 0x50020000);
 static_assert(ItemById(items, IDC_CHARS).dwStyle == 0x50800000);
 static_assert(StaticByText(items, "Character --").dwStyle == 0x50020000 &&
               ItemById(items, IDC_LAST_ADDRESS).dwStyle == 0x50020000 &&
-              ItemById(items, IDC_PATH).dwStyle == 0x50020000);
+              ItemById(items, IDC_PATH).dwStyle == (0x50020000 | SS_PATHELLIPSIS));
 // The cancel button is hidden.
 static_assert(ItemById(items, IDCANCEL).dwStyle == 0x40000000);
 static_assert(IconItem(items, IDR_MAINFRAME).dwStyle == 0x50001003);

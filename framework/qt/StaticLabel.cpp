@@ -5,6 +5,7 @@
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -12,7 +13,78 @@
 
 namespace qtport {
 
+namespace {
+
+// text shortened in its middle to fit cxWidth: its start, "…" and as much of its end as fits, the
+// part from the last '/' on whole wherever that fits.
+QString ElidePath(const QString& text, const QFontMetrics& metrics, int cxWidth) {
+  const QString ellipsis(QChar(0x2026));
+  const qsizetype nSlash = text.lastIndexOf(QLatin1Char('/'));
+  const QString tail = nSlash > 0 ? text.mid(nSlash) : QString();
+  if (tail.isEmpty() || metrics.horizontalAdvance(ellipsis + tail) > cxWidth) {
+    return metrics.elidedText(text, Qt::ElideMiddle, cxWidth);
+  }
+  // The longest start that fits beside the ellipsis and the name.
+  qsizetype nLow = 0;
+  qsizetype nHigh = nSlash;
+  while (nLow < nHigh) {
+    const qsizetype nMid = (nLow + nHigh + 1) / 2;
+    if (metrics.horizontalAdvance(text.left(nMid) + ellipsis + tail) <= cxWidth) {
+      nLow = nMid;
+    } else {
+      nHigh = nMid - 1;
+    }
+  }
+  return text.left(nLow) + ellipsis + tail;
+}
+
+}  // namespace
+
+StaticLabel::StaticLabel(DWORD dwStyle, QWidget* pParent) : QLabel(pParent), m_dwStyle(dwStyle) {}
+
+void StaticLabel::SetWindowText(const QString& strText) {
+  m_strText = strText;
+  // The label shows, and a screen reader reads, the text with its controls written out.
+  setText(ToQString(AfxEscapeText(FromQString(strText))));
+  UpdateToolTip();
+}
+
+QString StaticLabel::DrawnText() const {
+  const int cxWidth = contentsRect().width();
+  if ((m_dwStyle & SS_PATHELLIPSIS) == 0 || cxWidth <= 0 ||
+      fontMetrics().horizontalAdvance(text()) <= cxWidth) {
+    return text();
+  }
+  return ElidePath(text(), fontMetrics(), cxWidth);
+}
+
+void StaticLabel::UpdateToolTip() {
+  if ((m_dwStyle & SS_PATHELLIPSIS) != 0) {
+    const QString drawn = DrawnText();
+    setToolTip(drawn != text() ? text() : QString());
+  }
+}
+
+void StaticLabel::resizeEvent(QResizeEvent* pEvent) {
+  QLabel::resizeEvent(pEvent);
+  UpdateToolTip();
+}
+
+void StaticLabel::changeEvent(QEvent* pEvent) {
+  QLabel::changeEvent(pEvent);
+  if (pEvent->type() == QEvent::FontChange) {
+    UpdateToolTip();
+  }
+}
+
 void StaticLabel::paintEvent(QPaintEvent* pEvent) {
+  if ((m_dwStyle & SS_PATHELLIPSIS) != 0 && pixmap().isNull()) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
+                          DrawnText(), foregroundRole());
+    return;
+  }
   const QRect rcText = contentsRect();
   const int cxText =
       std::max(fontMetrics().horizontalAdvance(text()), fontMetrics().boundingRect(text()).width());
@@ -29,7 +101,7 @@ void StaticLabel::paintEvent(QPaintEvent* pEvent) {
 }
 
 QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
-  auto* pLabel = new StaticLabel(pParent);
+  auto* pLabel = new StaticLabel(item.dwStyle, pParent);
   RecordDlgItem(pLabel, item);
   pLabel->setTextFormat(Qt::PlainText);
   pLabel->setContentsMargins(0, 0, 0, 0);
@@ -43,11 +115,14 @@ QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
       }
     }
   } else {
-    // A label never interprets '&': its text, a path for one, is shown as it is.
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pLabel->setText(ToQString(item.lpszText, item.nCodePage));
+    pLabel->SetWindowText(ToQString(item.lpszText, item.nCodePage));
   }
-  if ((item.dwStyle & SS_SUNKEN) != 0) {
+  if ((item.dwExStyle & WS_EX_CLIENTEDGE) != 0) {
+    // The client edge: two pixels, sunken, around the control.
+    pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pLabel->setLineWidth(2);
+  } else if ((item.dwStyle & SS_SUNKEN) != 0) {
     pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pLabel->setLineWidth(1);
   } else if ((item.dwStyle & WS_BORDER) != 0) {

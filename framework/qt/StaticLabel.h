@@ -10,13 +10,32 @@ namespace qtport {
 
 // A text label that shows its whole text. The dialog font's stand-in is wider than the face the
 // templates were laid out for (its digits especially), so a text that would be cut off at the
-// label's edge is drawn narrower instead.
+// label's edge is drawn narrower instead; with SS_PATHELLIPSIS it loses characters from its middle
+// instead, keeping its start and the name after the last '/', and shows the whole in its tooltip.
+// A label never obeys what its text holds: control characters, direction controls and '&' are
+// shown as characters (AfxEscapeText), and a screen reader reads the same whole text.
 class StaticLabel final : public QLabel {
+  Q_OBJECT
+
 public:
-  using QLabel::QLabel;
+  StaticLabel(DWORD dwStyle, QWidget* pParent);
+
+  // The text as the program gave it and as GetWindowText returns it.
+  void SetWindowText(const QString& strText);
+  [[nodiscard]] const QString& WindowText() const { return m_strText; }
+  // What is drawn: the shown text, or, where it does not fit a path label, its shortened form.
+  [[nodiscard]] QString DrawnText() const;
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
+  void changeEvent(QEvent* pEvent) override;
+
+private:
+  void UpdateToolTip();
+
+  DWORD m_dwStyle;
+  QString m_strText;
 };
 
 // The static control's widget for a template item, created as a child of pParent with the item's

@@ -118,13 +118,13 @@ void CWinApp::WinHelp(DWORD /*dwData*/, UINT nCmd) {
 
   const QString strPath = QString::fromUtf8(m_strHelpFilePath.GetString());
   if (strPath.isEmpty() || !QFileInfo(strPath).isFile()) {
-    AfxMessageBox("ヘルプ ファイル \"" + m_strHelpFilePath + "\" が見つかりません。",
+    AfxMessageBox("ヘルプ ファイル \"" + AfxEscapeText(m_strHelpFilePath) + "\" が見つかりません。",
                   MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   // Qt fails only when it finds no handler to start; what the handler then does is its own affair.
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(strPath))) {
-    AfxMessageBox("ヘルプ ファイル \"" + m_strHelpFilePath +
+    AfxMessageBox("ヘルプ ファイル \"" + AfxEscapeText(m_strHelpFilePath) +
                       "\" を開けません: HTML を表示するプログラム (xdg-open) が見つかりません。",
                   MB_OK | MB_ICONEXCLAMATION);
   }

@@ -123,7 +123,7 @@ void CWnd::SetWindowText(LPCTSTR lpszString) {
   const QString text = qtport::ToQString(CString(lpszString == nullptr ? "" : lpszString), record.nCodePage);
   switch (record.kind) {
     case qtport::WindowKind::Static:
-      static_cast<QLabel*>(m_hWnd)->setText(text);
+      static_cast<qtport::StaticLabel*>(m_hWnd)->SetWindowText(text);
       break;
     case qtport::WindowKind::Button: {
       auto* pButton = static_cast<QAbstractButton*>(m_hWnd);
@@ -147,7 +147,7 @@ CString CWnd::GetWindowText() const {
   }
   switch (pRecord->kind) {
     case qtport::WindowKind::Static:
-      return qtport::FromQString(static_cast<const QLabel*>(m_hWnd)->text());
+      return qtport::FromQString(static_cast<const qtport::StaticLabel*>(m_hWnd)->WindowText());
     case qtport::WindowKind::Button:
       return qtport::FromQString(static_cast<const QAbstractButton*>(m_hWnd)->text());
     case qtport::WindowKind::Edit:

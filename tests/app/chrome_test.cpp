@@ -137,6 +137,7 @@ struct AboutSeen {
   QString strTitle;
   QStringList labels;
   bool bHasIcon = false;
+  bool bIconSunkenEdge = false;  // the client edge: two pixels, sunken
   bool bBlocksOwner = false;
   bool bOverOwner = false;
 };
@@ -149,6 +150,8 @@ ModalScript::Answer InspectAbout(QWidget* pOwner, AboutSeen* pSeen, ModalScript:
         pSeen->labels << pLabel->text();
       } else {
         pSeen->bHasIcon = true;
+        pSeen->bIconSunkenEdge = pLabel->frameShape() == QFrame::Panel &&
+                                 pLabel->frameShadow() == QFrame::Sunken && pLabel->lineWidth() == 2;
       }
     }
     // The toolkit keeps input from the owner while a modal dialog is up, without greying it.
@@ -182,6 +185,7 @@ TEST_P(AboutBoxTest, OpensModalOverTheMainWindowAndCloses) {
   EXPECT_TRUE(seen.labels.contains(QStringLiteral("Vemo Version 1.09")));
   EXPECT_TRUE(seen.labels.contains(QStringLiteral("Wed Jan 21 23:05:30 1998")));
   EXPECT_TRUE(seen.bHasIcon);
+  EXPECT_TRUE(seen.bIconSunkenEdge);
   EXPECT_TRUE(seen.bBlocksOwner);
   EXPECT_TRUE(seen.bOverOwner);
   EXPECT_TRUE(m_dlg.IsWindowEnabled());

@@ -436,6 +436,11 @@ TEST(CFileExceptionTest, ReasonIsTheSystemsEnglishText) {
   EXPECT_EQ(fifo.GetErrorMessage(), CString("ファイル \"/p\" を開けません。\n理由: is a FIFO, not a file"));
 
   EXPECT_EQ(CMemoryException().GetErrorMessage(), CString("メモリが不足しています。"));
+
+  // A name's line break and direction control are shown, never obeyed: the message keeps its lines.
+  const CFileException odd(CFileException::Operation::read, EIO, "/x/a\nb\xE2\x80\xAEgnp.exe");
+  EXPECT_EQ(odd.GetErrorMessage(),
+            CString("ファイル \"/x/a\\nb\\u202egnp.exe\" を読み込めません。\n理由: Input/output error"));
 }
 
 }  // namespace

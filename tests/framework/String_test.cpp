@@ -58,6 +58,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, MidTest,
                                          MidCase{"ABCDEFGHIJ", 2, -1, ""}, MidCase{"", -1, 40, ""},
                                          MidCase{"", 0, 40, ""}));
 
+TEST(CStringTest, EscapedTextShowsWhatCouldHideOrReorderCharacters) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/home/user/日本語.txt", "/home/user/日本語.txt"},
+      {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+      {"esc\x1b[31m del\x7f", "esc\\x1b[31m del\\x7f"},
+      {"back\\slash", "back\\\\slash"},
+      // Right-to-left override, isolates and marks, the line and paragraph separators, a C1 control.
+      {"\xE2\x80\xAEgnp.exe", "\\u202egnp.exe"},
+      {"\xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\\u2066x\\u2069 \\u200e\\u200f\\u061c"},
+      {"1\xE2\x80\xA8"
+       "2\xE2\x80\xA9"
+       "3\xC2\x85",
+       "1\\u20282\\u20293\\u0085"},
+      // Neighbours of those that stay: an en dash, a no-break space, and bytes that are no UTF-8.
+      {"\xE2\x80\x93 \xC2\xA0 \xE2\x80", "\xE2\x80\x93 \xC2\xA0 \xE2\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AfxEscapeText(c.text).GetString(), c.expected) << c.text;
+  }
+}
+
+TEST(CStringTest, SetAtAndTrimRight) {
+  CString s("ab \t\r\n");
+  s.SetAt(0, 'x');
+  s.TrimRight();
+  EXPECT_EQ(s.GetString(), "xb");
+  CString blank("  ");
+  blank.TrimRight();
+  EXPECT_EQ(blank.GetString(), "");
+}
+
 TEST(CStringTest, MidWithoutCountTakesTheRest) {
   const CString s("ABCDEFGHIJ");
   EXPECT_EQ(s.Mid(7).GetString(), "HIJ");

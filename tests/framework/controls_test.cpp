@@ -5,6 +5,7 @@
 #include "framework/qt/EditWidget.h"
 #include "framework/qt/ListBoxView.h"
 #include "framework/qt/Modeless.h"
+#include "framework/qt/StaticLabel.h"
 #include "framework/qt/Window.h"
 #include "support/TestResources.h"
 
@@ -37,8 +38,8 @@ namespace {
 
 // A window of the controls the tests reach, at the places and in the styles a dump's window gives
 // them: a list of columns, a box that scrolls and is right-aligned, one that does not scroll and
-// decodes Shift-JIS, a progress bar.
-enum : int { IDC_LIST = 1, IDC_ADDRESS, IDC_CHARS, IDC_PROGRESS };
+// decodes Shift-JIS, a progress bar, a label for a path and a plain one.
+enum : int { IDC_LIST = 1, IDC_ADDRESS, IDC_CHARS, IDC_PROGRESS, IDC_PATH, IDC_LABEL };
 constexpr UINT kDialogId = 1;
 // clang-format off
 constexpr AFX_DLGITEM kItems[] = {
@@ -51,9 +52,14 @@ constexpr AFX_DLGITEM kItems[] = {
      .x = 88, .y = 1, .cx = 53, .cy = 14,
      .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, .dwExStyle = WS_EX_RIGHT},
     {.nID = IDC_CHARS, .lpszClass = "Edit", .lpszText = "",
-     .x = 88, .y = 15, .cx = 175, .cy = 14, .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER, .nCodePage = CP_SJIS},
+     .x = 88, .y = 15, .cx = 175, .cy = 14, .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER, .nCodePage = CP_SJIS,
+     .lpszAccessibleName = "Character"},
     {.nID = IDC_PROGRESS, .lpszClass = "msctls_progress32", .lpszText = "",
      .x = 13, .y = 211, .cx = 250, .cy = 12, .dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER},
+    {.nID = IDC_PATH, .lpszClass = "Static", .lpszText = "",
+     .x = 14, .y = 200, .cx = 248, .cy = 8, .dwStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_PATHELLIPSIS},
+    {.nID = IDC_LABEL, .lpszClass = "Static", .lpszText = "",
+     .x = 146, .y = 4, .cx = 43, .cy = 8, .dwStyle = WS_CHILD | WS_VISIBLE | WS_GROUP},
 };
 // clang-format on
 constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 267, 227, kItems);
@@ -70,12 +76,17 @@ public:
 
 protected:
   void OnSelchangeDump() { ++m_nSelChanges; }
-  // Names the first ten items; the others read as their text.
+  // Names the first ten items and describes them; item 11 reads as a character in Shift-JIS; the
+  // others read as their text.
   void OnGetAccNameDump(NMHDR* pNMHDR, LRESULT* /*pResult*/) {
     ++m_nAccNames;
     auto* pInfo = static_cast<NMLBACCNAME*>(pNMHDR);
     if (pInfo->iItem < 10) {
       pInfo->strText = CString("item ") + std::to_string(pInfo->iItem).c_str();
+      pInfo->strDescription = CString("about item ") + std::to_string(pInfo->iItem).c_str();
+    } else if (pInfo->iItem == 11) {
+      pInfo->strText = "\x83\x4c";
+      pInfo->nCodePage = CP_SJIS;
     }
   }
   void OnOK() override { ++m_nOK; }
@@ -253,6 +264,129 @@ TEST_F(ControlsTest, TheParentIsAskedForAnItemsWordsOnlyWhenAScreenReaderReadsIt
   EXPECT_EQ(pAccessible->child(3)->text(QAccessible::Name), QStringLiteral("item 3"));
   EXPECT_EQ(pAccessible->child(4000)->text(QAccessible::Name), QStringLiteral("a0"));
   EXPECT_EQ(m_dlg.m_nAccNames, 2);
+
+  // The parent's description follows the name; its words are decoded in the code page it names.
+  EXPECT_EQ(pAccessible->child(3)->text(QAccessible::Description), QStringLiteral("about item 3"));
+  EXPECT_EQ(pAccessible->child(4000)->text(QAccessible::Description), QString());
+  EXPECT_EQ(pAccessible->child(11)->text(QAccessible::Name), QStringLiteral("キ"));
+}
+
+TEST_F(ControlsTest, TheTablesChildrenEndWithTheLastItemThatShowsAndEveryItemStaysACell) {
+  m_list.SetColumnWidth(20);
+  Fill(5000);
+  Drain();
+  QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(View());
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->tableInterface()->rowCount(), 5000);
+  const int cxViewport = View()->viewport()->width();
+  // 16 items a column, 20 pixels a column: the columns that begin inside the viewport.
+  const int nShown = ((cxViewport + 19) / 20) * 16;
+  EXPECT_EQ(pList->childCount(), nShown);
+  ASSERT_NE(pList->child(4000), nullptr);
+  EXPECT_EQ(pList->child(4000)->tableCellInterface()->rowIndex(), 4000);
+  EXPECT_EQ(pList->indexOfChild(pList->tableInterface()->cellAt(4000, 0)), 4000);
+  EXPECT_TRUE(pList->child(4000)->state().invisible);
+
+  // The focused item is a child wherever it lies; scrolled to the end, every item is.
+  m_list.SetCurSel(4999);
+  Drain();
+  EXPECT_EQ(pList->childCount(), 5000);
+  EXPECT_EQ(pList->focusChild(), pList->child(4999));
+}
+
+TEST_F(ControlsTest, AShiftJisBoxTellsAReaderItsTextIsJapanese) {
+  struct Case {
+    const CEdit* pEdit;
+    const char* pszText;
+    QString expected;
+  };
+  const Case cases[] = {
+      {&m_chars, "  \x83\x65\x83\x4c\x83\x58\x83\x67", QStringLiteral("language:ja;")},
+      {&m_address, "1388", QString()},
+  };
+  for (const Case& c : cases) {
+    CEdit& edit = const_cast<CEdit&>(*c.pEdit);
+    edit.SetSel(0, -1);
+    edit.ReplaceSel(c.pszText);
+    QAccessibleInterface* pBox = QAccessible::queryAccessibleInterface(Box(edit));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_NE(pBox->textInterface(), nullptr);
+    int nStart = -1;
+    int nEnd = -1;
+    EXPECT_EQ(pBox->textInterface()->attributes(1, &nStart, &nEnd), c.expected) << c.pszText;
+    EXPECT_EQ(pBox->textInterface()->text(0, pBox->textInterface()->characterCount()), Box(edit)->text());
+    if (!c.expected.isEmpty()) {
+      EXPECT_EQ(Box(edit)->text(), QStringLiteral("  テキスト"));
+      EXPECT_EQ(nStart, 0);
+      EXPECT_EQ(nEnd, 6);
+      EXPECT_EQ(pBox->role(), QAccessible::EditableText);
+      EXPECT_EQ(pBox->text(QAccessible::Name), QStringLiteral("Character"));
+      // Its characters lie left to right where the box draws them.
+      const QRect first = pBox->textInterface()->characterRect(2);
+      const QRect second = pBox->textInterface()->characterRect(3);
+      EXPECT_TRUE(first.isValid() && second.isValid());
+      EXPECT_LT(first.left(), second.left());
+      EXPECT_TRUE(Box(edit)->rect().contains(Box(edit)->mapFromGlobal(first.center())));
+      EXPECT_EQ(pBox->textInterface()->offsetAtPoint(first.center()), 2);
+    }
+  }
+}
+
+// ---- labels and window texts ----
+
+TEST_F(ControlsTest, APathLabelKeepsTheStartAndTheNameOfAPathTooLongForIt) {
+  CWnd* pPath = m_dlg.GetDlgItem(IDC_PATH);
+  auto* pLabel = qobject_cast<qtport::StaticLabel*>(pPath->GetSafeHwnd());
+  ASSERT_NE(pLabel, nullptr);
+  // 221 characters: folders, then the name.
+  std::string path = "/home/user";
+  while (path.size() < 202) {
+    path += "/a-rather-long-folder-name";
+  }
+  path = path.substr(0, 202) + "/japanese-notes.txt";
+  ASSERT_EQ(path.size(), 221U);
+  pPath->SetWindowText(path.c_str());
+
+  const QString whole = QString::fromStdString(path);
+  const QString drawn = pLabel->DrawnText();
+  ASSERT_GT(pLabel->fontMetrics().horizontalAdvance(whole), pLabel->contentsRect().width());
+  EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(drawn), pLabel->contentsRect().width());
+  EXPECT_TRUE(drawn.startsWith(QStringLiteral("/home/user/a-rather"))) << drawn.toStdString();
+  EXPECT_TRUE(drawn.endsWith(QStringLiteral("…/japanese-notes.txt"))) << drawn.toStdString();
+  EXPECT_EQ(pLabel->toolTip(), whole);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(pLabel)->text(QAccessible::Name), whole);
+  EXPECT_EQ(pPath->GetWindowText(), CString(path.c_str()));
+
+  // A path that fits is drawn whole, with no tooltip.
+  pPath->SetWindowText("/tmp/a.txt");
+  EXPECT_EQ(pLabel->DrawnText(), QStringLiteral("/tmp/a.txt"));
+  EXPECT_EQ(pLabel->toolTip(), QString());
+}
+
+TEST_F(ControlsTest, ALabelShowsWhatItsTextHoldsAndObeysNone) {
+  struct Case {
+    const char* pszText;
+    const char* pszShown;
+  };
+  const Case cases[] = {
+      {"/tmp/\xE2\x80\xAEgnp.exe", "/tmp/\\u202egnp.exe"},  // a right-to-left override
+      {"/tmp/two\nlines", "/tmp/two\\nlines"},
+      {"/tmp/tab\there\x1b[31m", "/tmp/tab\\there\\x1b[31m"},
+      {"/tmp/back\\slash", "/tmp/back\\\\slash"},
+      {"/tmp/日本語 & more", "/tmp/日本語 & more"},
+  };
+  for (const int nID : {IDC_PATH, IDC_LABEL}) {
+    CWnd* pWnd = m_dlg.GetDlgItem(nID);
+    auto* pLabel = qobject_cast<QLabel*>(pWnd->GetSafeHwnd());
+    ASSERT_NE(pLabel, nullptr);
+    for (const Case& c : cases) {
+      pWnd->SetWindowText(c.pszText);
+      EXPECT_EQ(pLabel->text(), QString::fromUtf8(c.pszShown)) << c.pszText;
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(pLabel)->text(QAccessible::Name),
+                QString::fromUtf8(c.pszShown));
+      EXPECT_EQ(pWnd->GetWindowText(), CString(c.pszText));
+    }
+  }
 }
 
 TEST_F(ControlsTest, AScreenReaderMeetsTheListAsATableOfOneColumnWithAnItemARow) {

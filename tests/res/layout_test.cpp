@@ -156,7 +156,7 @@ const Expected kDumpControls[] = {
     {1004, Kind::Edit, "", 88, 15, 175, 14, 0x50800000},
     {-1, Kind::Label, "Character --", 45, 18, 39, 8, 0x50020000},
     {1011, Kind::Label, "", 146, 4, 43, 8, 0x50020000},
-    {1000, Kind::Label, "", 14, 200, 248, 8, 0x50020000},
+    {1000, Kind::Label, "", 14, 200, 248, 8, 0x50028000},  // SS_PATHELLIPSIS: a long path keeps its name
     {2, Kind::Button, "Button2", 189, 1, 22, 11, 0x40000000},
     {-1, Kind::Icon, nullptr, 80, 175, 18, 20, 0x50001003, 128},
 };
