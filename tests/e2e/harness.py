@@ -645,12 +645,14 @@ class EventLog:
 
     TYPES = ("object:state-changed:selected", "object:state-changed:focused", "focus:")
 
-    def __init__(self):
+    def __init__(self, extra=()):
+        """extra: more event types to take in, such as "object:text-changed"."""
         import pyatspi
         from gi.repository import GLib
         self._context = GLib.MainContext.default()
         self.events = []
-        pyatspi.Registry.registerEventListener(self._record, *self.TYPES)
+        self._types = self.TYPES + tuple(extra)
+        pyatspi.Registry.registerEventListener(self._record, *self._types)
 
     def _record(self, event):
         try:
@@ -675,7 +677,7 @@ class EventLog:
 
     def close(self):
         import pyatspi
-        pyatspi.Registry.deregisterEventListener(self._record, *self.TYPES)
+        pyatspi.Registry.deregisterEventListener(self._record, *self._types)
 
 
 # Accessible objects.

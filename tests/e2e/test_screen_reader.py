@@ -1,6 +1,10 @@
-"""A screen reader user walks full and short pages with the arrow keys and pages with the buttons.
-A screen reader speaks what has the focus: every move must hand it the new item while that item
-still reports the focused state, and the item must read with the address the address box shows."""
+"""A screen reader user walks full and short pages of a Shift-JIS text file with the arrow keys and
+pages with the buttons. A screen reader speaks what has the focus: every move must hand it the new
+item while that item still reports the focused state, before anything of the readout boxes; the
+item reads with its address and its character, Japanese included, and the selected item's
+description carries the readout and where the page lies. The excerpt box says its text is
+Japanese; the paging buttons say why they do nothing at the ends; the system menu is heard as it
+opens."""
 
 import os
 import sys
@@ -9,9 +13,46 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
-# Pages at 0 and 5000 are full; the page at 10000 holds 600 bytes. Every byte value occurs, the
-# printable ones read with their character.
-DATA = bytes((i * 7 + i // 256) % 256 for i in range(10600))
+# Pages at 0 and 5000 are full; the page at 10000 holds 600 bytes. Japanese text with katakana of
+# one byte and of two, a line end, ASCII and a NUL, so items read as characters of every kind.
+LINE = "Vemo は日本語のテキストを表示します。ｶﾀｶﾅも読めます。0123\0\r\n".encode("cp932")
+DATA = (LINE * (10600 // len(LINE) + 1))[:10600]
+LAST = len(DATA) - 1
+PAGES = len(DATA) // 5000 + 1
+
+
+def is_lead(byte):
+    return 0x81 <= byte <= 0x9F or 0xE0 <= byte <= 0xEF or 0xFA <= byte <= 0xFC
+
+
+def character(page, index):
+    """The character an item reads as: the one the excerpt from it starts with, where it is a
+    printable ASCII character, a katakana of one byte or a double-byte character whose trail byte
+    is in the page."""
+    byte = page[index]
+    if 0x20 < byte < 0x7F or 0xA1 <= byte <= 0xDF:
+        return page[index:index + 1].decode("cp932")
+    if is_lead(byte) and index + 1 < len(page) and (0x40 <= page[index + 1] <= 0xFC) and page[index + 1] != 0x7F:
+        return page[index:index + 2].decode("cp932")
+    return None
+
+
+def item_name(page_start, index):
+    page = DATA[page_start:page_start + 5000]
+    name = f"{page[index]:02x}, address {page_start + index:x}"
+    char = character(page, index)
+    return name + (f", character {char}" if char else "")
+
+
+def item_description(page_start, index):
+    """The readout as the window shows it: the address box, the excerpt (its NUL a space, its
+    control characters not heard), the page of how many and the last address."""
+    page = DATA[page_start:page_start + 5000].replace(b"\0", b" ")
+    excerpt = bytes(b if b >= 0x20 else 0x20 for b in page[index:index + 40])
+    text = excerpt.decode("cp932", errors="replace").rstrip(" ")
+    return (f"Address {page_start + index:x}, Character {text}, page {page_start // 5000 + 1} of {PAGES}, "
+            f"last address {LAST:x}")
+
 
 # Moves within a column of 16, across columns and over a column's end, to the last item and back.
 # Each is (key, index of the item it selects), from item 0 of a page of count items.
@@ -20,11 +61,12 @@ def moves(count):
             ("Left", count - 17), ("Home", 0)]
 
 
-def wait_focus(app, events, address, what):
-    """The focus event for the item at address, taken in while the item is focused, whose name
-    carries the address the address box shows; and the reader's focus stays there, not on the
-    list around it."""
-    name = h.item_name(DATA[address], address)
+def wait_focus(app, events, page_start, index, what):
+    """The focus event for the item, taken in while the item is focused, whose name carries the
+    address the address box shows, before any change of the readout boxes; the reader's focus
+    stays there, not on the list around it; the selected item is described by the readout."""
+    address = page_start + index
+    name = item_name(page_start, index)
     app.wait_readout(f"{address:x}")
     events.wait(f"a focus event for {name!r} {what}",
                 lambda e: (e[0] == "focus:" or (e[0] == "object:state-changed:focused" and e[3] == 1))
@@ -32,36 +74,71 @@ def wait_focus(app, events, address, what):
     h.check(h.text_of(app.address) in name, f"the address box's text in the name {name!r}")
     time.sleep(0.3)
     events.pump()
-    last = [e for e in events.events if e[0] == "focus:"][-1]
-    h.check_equal(last[2], name, f"where the focus ends {what}")
+    focus = [e for e in events.events if e[0] == "focus:"]
+    h.check_equal(focus[-1][2], name, f"where the focus ends {what}")
+    first_focus = next(i for i, e in enumerate(events.events) if e[0] == "focus:" and e[2] == name)
+    boxes = [i for i, e in enumerate(events.events)
+             if e[0].startswith("object:text-") and e[2] in ("Address", "Character")]
+    h.check(not boxes or first_focus < boxes[0],
+            f"the item's focus event before the readout boxes' events {what}: {events.events}")
+    h.check_equal(app.item(index).description, item_description(page_start, index),
+                  f"the description of the item {what}")
 
 
 def walk(app, events, page_start, count):
     for key, index in moves(count):
         events.clear()
         app.key(key)
-        wait_focus(app, events, page_start + index, f"after {key} on the page at {page_start}")
+        wait_focus(app, events, page_start, index, f"after {key} on the page at {page_start}")
+
+
+def wait_notification(events, text, what):
+    events.wait(f"the notification {text!r} {what}",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification" and e[2] == text
+                and e[3] == 1, timeout=10.0)
 
 
 def test(exe):
     with h.Display() as display:
-        path = os.path.join(display.work, "bytes.bin")
+        path = os.path.join(display.work, "japanese.txt")
         with open(path, "wb") as f:
             f.write(DATA)
 
         with h.Vemo(display, exe) as app:
-            events = h.EventLog()
+            events = h.EventLog(extra=("object:text-changed", "object:text-caret-moved",
+                                       "object:text-selection-changed", "object:state-changed:showing"))
             app.choose(path)
-            wait_focus(app, events, 0, "after the first page load")
+            wait_focus(app, events, 0, 0, "after the first page load")
+            # The excerpt is Japanese text, and says so.
+            attributes = app.chars.queryText().getAttributes(0)[0]
+            h.check("language:ja" in attributes, f"the excerpt's language, in {attributes!r}")
             walk(app, events, 0, 5000)
 
-            # A page turn leaves the focus in the list, on the new page's first item.
+            # A page turn leaves the focus in the list, on the new page's first item, which says
+            # where the page lies. "＜" on the first page and "＞" on the last say so.
+            events.clear()
+            app.click(app.prev_button)
+            wait_notification(events, "first page", "after ＜ on the first page")
+            h.check_equal(app.readout()[0], "0", "the address after ＜ on the first page")
             for page_start, count in ((5000, 5000), (10000, 600)):
                 events.clear()
                 app.click(app.next_button)
-                wait_focus(app, events, page_start, "after the page turn")
+                wait_focus(app, events, page_start, 0, "after the page turn")
                 h.check(h.focused(app.item(0)), f"the first item of the page at {page_start} is focused")
                 walk(app, events, page_start, count)
+            events.clear()
+            app.click(app.next_button)
+            wait_notification(events, "last page", "after ＞ on the last page")
+            h.check_equal(app.readout()[0], "2710", "the address after ＞ on the last page")
+
+            # The system menu, from the Menu key on "＞", is heard with its first entry as it opens;
+            # Escape closes it.
+            events.clear()
+            app.key("Menu")
+            events.wait("the system menu's first entry heard",
+                        lambda e: e[0] == "focus:" and e[1] == "menu item" and e[2] == "閉じる(C)", timeout=10.0)
+            app.key("Escape")
+            h.wait_for("the menu closed", lambda: not app.x_popups(), timeout=10.0)
             events.close()
 
 
