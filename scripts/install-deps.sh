@@ -12,6 +12,13 @@ packages=(
   xvfb xauth xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi x11-apps imagemagick
   # tests: real window managers, and reading and sending what they read (xprop, xwininfo, wmctrl)
   metacity openbox x11-utils wmctrl
+  # tests: the desktops users run, each started headless: KDE's KWin (X11 and Wayland), GNOME's
+  # mutter, the tiling i3 and sway, Xfce's xfwm4; XWayland for X11 programs on the Wayland ones,
+  # and xhost to let the tests reach the XWayland of a sway that runs as another user
+  kwin-x11 kwin-wayland mutter i3-wm sway xfwm4 xwayland x11-xserver-utils
+  # tests: Qt's Wayland platform plugin (the program runs natively there too), and keys and
+  # screenshots on sway
+  qt6-wayland wtype grim
   # desktop metadata checks
   file desktop-file-utils appstream
   # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check,

@@ -1,7 +1,7 @@
 """Runs the built program on a private X display and session bus, drives it from outside with
 xdotool and reads it back through the accessibility bus, as a user and a screen reader would.
-The display is bare, or has a window manager on it (VEMO_E2E_WM=metacity or openbox), as a
-desktop does.
+The display is bare, or a desktop: a window manager on it, or a Wayland compositor in its place
+(VEMO_E2E_WM names one of desktops.DESKTOPS).
 
 Run the tests with the system Python (/usr/bin/python3): pyatspi is Debian's package.
 Everything this module starts is stopped by its process id, also when a check fails; every wait
@@ -24,11 +24,6 @@ DEFAULT_TIMEOUT = 20.0
 TRACE = bool(os.environ.get("VEMO_E2E_TRACE"))
 T0 = time.monotonic()
 SCREEN = "1024x768x24"
-# The window managers a display can have, and how each starts alone, with no session.
-WINDOW_MANAGERS = {
-    "metacity": ["metacity", "--sm-disable"],
-    "openbox": ["openbox", "--sm-disable"],
-}
 
 
 class E2EFailure(AssertionError):
@@ -135,17 +130,19 @@ ALLOWED_IN_HOME = (".cache/fontconfig", ".cache/mesa_shader_cache")
 
 
 class Display:
-    """Xvfb on a display number it picks itself, and a private session bus with the accessibility
-    bus behind it, in a scratch directory that also holds HOME and XDG_RUNTIME_DIR."""
+    """A desktop (desktops.py) on a private session bus with the accessibility bus behind it, in a
+    scratch directory that also holds HOME and XDG_RUNTIME_DIR. The desktop is a bare X display,
+    an X display with a window manager, or a Wayland compositor."""
 
     def __init__(self, screen=SCREEN, wm=None):
-        """wm: a name from WINDOW_MANAGERS, "" for none, None for what VEMO_E2E_WM says."""
+        """wm: a desktop's name (desktops.DESKTOPS), "" for a bare display, None for what
+        VEMO_E2E_WM says."""
+        import desktops
         self.screen = screen
         self.wm_name = os.environ.get("VEMO_E2E_WM", "") if wm is None else wm
-        if self.wm_name and self.wm_name not in WINDOW_MANAGERS:
-            raise E2EFailure(f"unknown window manager {self.wm_name!r}")
-        self.wm = None
-        self.xvfb = None
+        self.desktop = desktops.make(self.wm_name, self)
+        # The window manager, if there is one: what treats the program's windows as a desktop does.
+        self.wm = self.desktop if self.desktop.window_manager else None
         self.bus = None
         self.scratch = None
         self.env = None
@@ -168,75 +165,46 @@ class Display:
         self.work = os.path.join(self.scratch, "work")
         for path in (self.home, self.runtime, self.work):
             os.mkdir(path, 0o700)
-
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=_die_with_parent)
-        os.close(write_fd)
-        number = self._read_line(read_fd, "Xvfb's display number")
-        self.display = f":{number}"
+        self.display = None
 
         read_fd, write_fd = os.pipe()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_fd}",
              f"--address=unix:dir={self.runtime}"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env=self._base_env(), preexec_fn=_die_with_parent)
+            env=self.base_env(), preexec_fn=_die_with_parent)
         os.close(write_fd)
-        self.bus_address = self._read_line(read_fd, "the session bus address")
+        self.bus_address = self.read_line(read_fd, "the session bus address")
 
-        self.env = self._base_env()
+        self.env = self.base_env()
         self.env.update({
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
+        reach = self.desktop.start()
+        self.display = reach.get("DISPLAY")
+        self.env.update(reach)
+        subprocess.run(["dbus-update-activation-environment", *(f"{k}={v}" for k, v in reach.items())],
+                       env=self.env, check=True, timeout=DEFAULT_TIMEOUT, capture_output=True)
         # The accessibility library reads these when it first connects, so they must be this
         # process's own before pyatspi is imported.
-        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
-            os.environ[key] = self.env[key]
-        if self.wm_name:
-            self._start_wm()
+        for key in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
+            if key in self.env:
+                os.environ[key] = self.env[key]
         self.home_before = _snapshot(self.home)
 
-    def _start_wm(self):
-        """Starts the window manager with a HOME of its own, so what it keeps there is not taken for
-        the program's, and waits until it manages the screen."""
-        home = os.path.join(self.scratch, "wm-home")
-        os.mkdir(home, 0o700)
-        env = dict(self.env)
-        env.update({
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "GSETTINGS_BACKEND": "memory",
-        })
-        self.wm_log = os.path.join(self.scratch, f"{self.wm_name}.log")
-        with open(self.wm_log, "wb") as log:
-            self.wm = subprocess.Popen(WINDOW_MANAGERS[self.wm_name], env=env, cwd=home, stdout=log,
-                                       stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
-
-        def running():
-            if self.wm.poll() is not None:
-                with open(self.wm_log, "rb") as f:
-                    raise E2EFailure(f"{self.wm_name} ended with status {self.wm.returncode}:\n"
-                                     f"{f.read().decode(errors='replace')}")
-            return True
-
-        # A window manager announces itself before it handles new windows, and openbox never
-        # frames a window mapped in between: wait until it has framed a probe window of our own.
-        wait_for(f"{self.wm_name} to start", lambda: running() and
-                 self.root_property("_NET_SUPPORTING_WM_CHECK") is not None)
+    def wait_managed_probe(self, running):
+        """Waits until the window manager manages a window of our own (it has WM_STATE), mapping
+        it again until then."""
         title = "vemo-e2e-probe"
 
-        def framed():
+        def managed():
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                  capture_output=True, text=True, env=self.env,
                                  timeout=DEFAULT_TIMEOUT).stdout.split()
-            return running() and out and self.numbers(out[0], "_NET_FRAME_EXTENTS")
+            return running() and out and "window state:" in subprocess.run(
+                ["xprop", "-id", out[0], "WM_STATE"], capture_output=True, text=True, env=self.env,
+                timeout=DEFAULT_TIMEOUT).stdout
 
         deadline = time.monotonic() + DEFAULT_TIMEOUT
         while True:
@@ -244,7 +212,7 @@ class Display:
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      preexec_fn=_die_with_parent)
             try:
-                wait_for(f"{self.wm_name} to frame a window", framed, timeout=1.0)
+                wait_for(f"{self.wm_name} to manage a window", managed, timeout=1.0)
                 break
             except E2EFailure:
                 if time.monotonic() > deadline:
@@ -252,11 +220,10 @@ class Display:
             finally:
                 _stop(probe, "xmessage")
 
-    def _base_env(self):
+    def base_env(self):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_", "AT_SPI"))}
         env.update({
-            "DISPLAY": self.display,
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
@@ -265,11 +232,14 @@ class Display:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         })
-        env.pop("SESSION_MANAGER", None)
+        for key in ("DISPLAY", "SESSION_MANAGER"):
+            env.pop(key, None)
+        if self.display:
+            env["DISPLAY"] = self.display
         return env
 
     @staticmethod
-    def _read_line(fd, what, timeout=DEFAULT_TIMEOUT):
+    def read_line(fd, what, timeout=DEFAULT_TIMEOUT):
         data = b""
         deadline = time.monotonic() + timeout
         try:
@@ -288,6 +258,12 @@ class Display:
         finally:
             os.close(fd)
         return data.decode().strip()
+
+    def run(self, argv):
+        subprocess.run(argv, check=True, env=self.env, timeout=DEFAULT_TIMEOUT)
+
+    def xdotool(self, *args):
+        self.run(["xdotool", *args])
 
     def map_characters(self, text):
         """Puts the characters of text that the keyboard lacks on spare keys, before the program
@@ -382,6 +358,43 @@ class Display:
         left, right, top, bottom = (self.numbers(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0])[:4]
         return (x - left, y - top, width + left + right, height + top + bottom)
 
+    def x_toplevels(self, pid):
+        """The program's mapped X windows with a title, as desktops.Toplevel, bottom to top."""
+        import desktops
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True, env=self.env,
+                             timeout=DEFAULT_TIMEOUT).stdout
+        focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
+                               env=self.env, timeout=DEFAULT_TIMEOUT).stdout.strip()
+        stacking = self.x_stacking()
+        found = []
+        for window in map(int, out.split()):
+            title = self.xprop(window, "_NET_WM_NAME")
+            if title is None or self.override_redirect(window):
+                continue
+            top = desktops.Toplevel(json.loads(title), self.geometry(window), self.frame(window),
+                                    focus.isdigit() and int(focus) == window, x_id=window)
+            found.append((stacking.index(self.x_root_child(window, stacking)), top))
+        return [top for _, top in sorted(found, key=lambda pair: pair[0])]
+
+    def x_stacking(self):
+        """The root window's children, bottom to top."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True,
+                             env=self.env, timeout=DEFAULT_TIMEOUT, check=True).stdout
+        return [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)][::-1]
+
+    def x_root_child(self, window, stacking):
+        """The child of the root that holds window: the window manager's frame around it."""
+        while window not in stacking:
+            out = subprocess.run(["xwininfo", "-children", "-id", str(window)], capture_output=True,
+                                 text=True, env=self.env, timeout=DEFAULT_TIMEOUT, check=True).stdout
+            window = int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
+        return window
+
+    def x_screenshot(self, png):
+        subprocess.run(["import", "-display", self.display, "-window", "root", png], check=True,
+                       env=self.env, timeout=DEFAULT_TIMEOUT)
+
     def close_window(self, window):
         """Asks the window manager to close the window, as its close box does."""
         subprocess.run(["wmctrl", "-i", "-c", str(window)], check=True, env=self.env,
@@ -411,12 +424,9 @@ class Display:
                               timeout=DEFAULT_TIMEOUT).stdout
 
     def close(self):
-        _stop(self.wm, self.wm_name)
-        self.wm = None
+        self.desktop.stop()
         _stop(self.bus, "dbus-daemon")
         self.bus = None
-        _stop(self.xvfb, "Xvfb")
-        self.xvfb = None
         if self.scratch and os.environ.get("VEMO_E2E_KEEP") is None:
             shutil.rmtree(self.scratch, ignore_errors=True)
 
@@ -447,9 +457,18 @@ class App:
             import pyatspi  # noqa: F401 (after the Display set the environment)
             self.window = wait_for("the main window", lambda: self.find_window(self.title))
             self.main_x_window = None
-            if self.display.wm:
+            desktop = self.display.desktop
+            if getattr(desktop, "chooses_platform", False):
+                # The program chooses between X11 and Wayland itself: see what it chose.
+                desktop.native = wait_for("the main window on the screen", lambda: (
+                    "x11" if self.title in self.x_windows().values() else
+                    "wayland" if any(top.title == self.title for top in desktop.native_toplevels(
+                        self.process.pid)) else None)) == "wayland"
+            if not desktop.native:
                 self.main_x_window = self.x_window(self.title)
-                self.activate(self.main_x_window)
+            self.main_ident = self.toplevel(self.title).ident
+            if self.display.wm:
+                self.activate()
         except BaseException:
             self.close()
             raise
@@ -481,21 +500,39 @@ class App:
                 found[int(window)] = json.loads(title)
         return found
 
-    def activate(self, window):
-        """Clicks the window's title bar, as a user does with a window that opened without the
+    def toplevels(self):
+        """The program's windows as the desktop shows them, bottom to top."""
+        return self.display.desktop.toplevels(self.process.pid)
+
+    def toplevel(self, title, timeout=DEFAULT_TIMEOUT):
+        """The program's one window with that title, as the desktop shows it."""
+        def probe():
+            found = [top for top in self.toplevels() if top.title == title]
+            return found[0] if len(found) == 1 else None
+        return wait_for(f"the window {title!r} on the screen", probe, timeout)
+
+    def main_toplevel(self):
+        return next(top for top in self.toplevels() if top.ident == self.main_ident)
+
+    def other_toplevel(self, timeout=DEFAULT_TIMEOUT):
+        """The one window besides the main window on the screen: a dialog or a message box."""
+        def probe():
+            others = [top for top in self.toplevels() if top.ident != self.main_ident]
+            return others[0] if len(others) == 1 else None
+        return wait_for("the one window over the main window on the screen", probe, timeout)
+
+    def keyboard_window(self):
+        """Which of the program's windows has the keyboard, as the desktop says: its ident."""
+        return next((top.ident for top in self.toplevels() if top.focused), None)
+
+    def activate(self):
+        """Clicks the main window's title bar, as a user does with a window that opened without the
         focus (metacity and openbox give a new Qt window none when no launcher announced it), and
-        waits until it is the active window and has the keyboard."""
-        def managed():
-            extents = self.display.numbers(window, "_NET_FRAME_EXTENTS")
-            return extents if len(extents) == 4 else None
-        top = wait_for("the window's frame", managed)[2]
-        if self.display.numbers("root", "_NET_ACTIVE_WINDOW")[:1] == [window]:
+        waits until it has the keyboard."""
+        if self.keyboard_window() == self.main_ident:
             return
-        x, y, width, _ = self.display.frame(window)
-        self.xdotool("mousemove", str(x + width // 2), str(y + max(top // 2, 1)), "click", "1")
-        wait_for("the window to become active",
-                 lambda: self.display.numbers("root", "_NET_ACTIVE_WINDOW")[:1] == [window] and
-                 self.x_focus() == window)
+        self.display.desktop.activate(self.main_toplevel())
+        wait_for("the window to have the keyboard", lambda: self.keyboard_window() == self.main_ident)
 
     def x_popups(self):
         """The program's popup menus on the screen, by X window id."""
@@ -553,7 +590,7 @@ class App:
             window = self.other_window()
             if window is None or not find_focused(window):
                 return None
-            if self.display.wm and self.x_focus() in (None, self.main_x_window):
+            if self.display.wm and self.keyboard_window() in (None, self.main_ident):
                 return None
             return window
         return wait_for(what, probe, timeout)
@@ -563,7 +600,7 @@ class App:
         the keyboard back: a key sent before that goes elsewhere."""
         wait_for("the main window alone", lambda: self.other_window() is None and
                  self.find_window(self.title) and
-                 (not self.display.wm or self.x_focus() == self.main_x_window), timeout)
+                 (not self.display.wm or self.keyboard_window() == self.main_ident), timeout)
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
@@ -571,18 +608,28 @@ class App:
         except subprocess.TimeoutExpired:
             raise E2EFailure(f"the program did not end within {timeout:.0f} s") from None
 
-    # Input from outside, through the X server's test extension.
+    # Input from outside, as the desktop takes it.
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], check=True, timeout=DEFAULT_TIMEOUT, env=self.display.env)
+        self.display.xdotool(*args)
+
+    def screen_point(self, accessible):
+        """Where on the screen the middle of accessible is. A native Wayland window knows nothing of
+        its place on the screen, so its controls' places are its own: the desktop adds the window's."""
+        x, y = center(accessible, self.scale)
+        if self.display.desktop.native:
+            window = accessible
+            while window.parent is not None and window.parent.getRoleName() != "application":
+                window = window.parent
+            left, top = self.toplevel(window.name).client[:2]
+            x, y = x + left, y + top
+        return x, y
 
     def click(self, accessible):
-        x, y = center(accessible, self.scale)
-        # No --sync: it waits for the pointer to move, forever when it is already there.
-        self.xdotool("mousemove", str(x), str(y), "click", "1")
+        self.display.desktop.click(*self.screen_point(accessible))
 
     def key(self, *keys):
-        self.xdotool("key", "--delay", "30", *keys)
+        self.display.desktop.key(*keys)
 
     def type_into(self, box, text, attempts=3):
         """Types text into the focused box and reads it back; the X keyboard can drop a character
@@ -598,6 +645,9 @@ class App:
         raise E2EFailure(f"could not type {text!r}: the box shows {text_of(box)!r}")
 
     def type(self, text):
+        if not isinstance(self.display.desktop, __import__("desktops").XDesktop):
+            self.display.desktop.type(text)
+            return
         # Characters that are not on the keyboard map are typed by remapping a spare key for each;
         # the program has to see each new map before the next key comes, so those go slowly.
         run = ""
@@ -643,7 +693,8 @@ class EventLog:
     detail1, focused), the last being whether its source had the focused state when the event
     was taken in, which is when a screen reader looks."""
 
-    TYPES = ("object:state-changed:selected", "object:state-changed:focused", "focus:")
+    TYPES = ("object:state-changed:selected", "object:state-changed:focused", "focus:",
+             "window:activate", "window:deactivate")
 
     def __init__(self, extra=()):
         """extra: more event types to take in, such as "object:text-changed"."""

@@ -1,20 +1,38 @@
-"""The viewer under a real window manager (VEMO_E2E_WM, metacity unless it names another), as a
-user meets it on a desktop: the frame's title and what the window manager lets the user do with a
-fixed-size window, the window centred, the system menu from the keyboard although the window
-manager keeps Alt+Space, the About box and the file dialog modal over the main window and centred
-on it, minimizing where the window manager offers it, and the close box, Alt+F4 or the menu's
-Close ending the program with status 0 whatever it shows."""
+"""The viewer on a desktop (VEMO_E2E_WM names it, metacity unless it names another), as a user meets
+it there, the same on every desktop: the window at its fixed size, which it keeps whatever asks it
+to change, centred where the desktop lets a program place itself; the desktop's name and icon for
+it; the system menu from the keyboard; the About box modal, over the main window and centred on it;
+after the About box, the file dialog or a message box closes, by any key and after a click on the
+blocked main window, the main window active again with the focus where it was, as the window system
+and a screen reader both see it; minimizing where the desktop offers it; and Alt+F4, the desktop's
+close action and Escape ending the program with status 0.
+
+Each check starts the program afresh, so one fault does not hide the next; the run prints a line a
+check and fails if any failed."""
 
 import os
 import sys
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
 ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(Vemo)"
+OPEN = "開く"
 SIZE = (467, 369)
+# The desktop entry's name, by which docks, task bars and title bars find it and its icon.
+APP_ID = "local.vemo.viewer"
 DATA = bytes(range(256)) * 60  # 15360 bytes: four pages
+
+CHECKS = []
+
+
+def check(name):
+    def register(function):
+        CHECKS.append((name, function))
+        return function
+    return register
 
 
 def centre(box):
@@ -35,10 +53,6 @@ def check_inside(box, area, what):
             f"{what}: {box} is not inside {area}")
 
 
-def wait_popup(app, what):
-    return h.wait_for(what, lambda: (app.x_popups() or [None])[0], 5.0)
-
-
 def check_nothing_happens(probe, what, seconds=1.0):
     """For a while, probe() stays false: what a click on a blocked window must not bring."""
     deadline = time.monotonic() + seconds
@@ -47,35 +61,260 @@ def check_nothing_happens(probe, what, seconds=1.0):
         time.sleep(0.1)
 
 
-def open_about(app, keys, focus_on, how):
-    """Gives focus_on the focus (a click, but the select button has it from the start), opens the
-    menu with keys, and the About box from it."""
-    if focus_on != app.select_button:
-        app.click(focus_on)
-    h.wait_for(f"the focus on {h.describe(focus_on)}", lambda: h.focused(focus_on), 5.0)
-    app.key(*keys[:1])
-    popup = wait_popup(app, f"the system menu after {how}")
-    # Where Alt+Space would open it: at the top left of the client area.
-    h.check_equal(app.display.geometry(popup)[:2], app.display.geometry(app.main_x_window)[:2],
-                  f"where {how} opens the menu")
-    app.key(*keys[1:])
-    about = app.wait_other_window(f"the About box from the menu of {how}")
-    h.check_equal(about.name, ABOUT, "the About box's title")
-    h.check(not app.x_popups(), "the menu closed when the About box opened")
-    return about
+def x11(app):
+    return not app.display.desktop.native
 
 
-def check_about(app, about):
-    """The About box stands over the main window: transient for it, centred on it, modal."""
-    display, main = app.display, app.main_x_window
-    window = app.x_window(ABOUT)
-    h.check_equal(display.numbers(window, "WM_TRANSIENT_FOR"), [main], "the About box is transient for")
-    check_centred(display.frame(window), display.frame(main), "the About box on the main window")
-    # A click on the main window does nothing: the select button opens no file dialog.
+def wait_popup(app, what):
+    return h.wait_for(what, lambda: (app.x_popups() or [None])[0], 5.0)
+
+
+def check_over(app, what):
+    """The one other window stands over the main window: modal for it, above it, centred on it, and
+    a click on the main window neither brings a window up nor puts the main window on top."""
+    main, top = app.main_toplevel(), app.other_toplevel()
+    if x11(app):
+        h.check_equal(app.display.numbers(top.x_id, "WM_TRANSIENT_FOR"), [app.main_x_window],
+                      f"{what} is transient for")
+    if app.display.desktop.places_windows or x11(app):
+        check_centred(top.frame, main.frame, f"{what} on the main window")
+
+    def order():
+        idents = [t.ident for t in app.toplevels()]
+        return top.ident in idents and idents.index(top.ident) > idents.index(app.main_ident)
+    h.check(order(), f"{what} is below the main window: {app.toplevels()}")
+    other = app.other_window()
+    # The select button would open the file dialog; under the file dialog, the help button would
+    # open the help page.
     app.click(app.select_button)
-    check_nothing_happens(lambda: app.other_window() not in (None, about),
-                          "a click on the main window while the About box is up opened a window")
-    h.check(app.other_window() == about, "the About box is still up after a click on the main window")
+    check_nothing_happens(lambda: app.other_window() not in (None, other),
+                          f"a click on the main window while {what} is up opened a window")
+    h.check(app.other_window() == other, f"{what} is still up after a click on the main window")
+    h.wait_for(f"{what} above the main window after the click", order, 2.0)
+
+
+def check_activated(app, events, how):
+    """The accessibility bus was told that the main window is active, and not told otherwise since:
+    a screen reader speaks only for the active window."""
+    events.wait(f"window:activate for the main window after {how}",
+                lambda e: e[0] == "window:activate" and e[2] == app.title, 5.0)
+    time.sleep(0.3)
+    events.pump()
+    last = [e for e in events.events if e[0].startswith("window:") and e[2] == app.title][-1]
+    h.check_equal(last[0], "window:activate", f"what the main window was last said to be after {how}")
+
+
+def check_back(app, events, control, how):
+    """After a dialog: the main window has the keyboard and is the active window, as the window
+    system and the accessibility bus say, with the focus on control; the next move is heard."""
+    app.wait_only_main_window()
+    if x11(app) and app.display.wm and app.display.root_property("_NET_ACTIVE_WINDOW") is not None:
+        h.wait_for(f"the main window to be the active window after {how}", lambda:
+                   app.display.numbers("root", "_NET_ACTIVE_WINDOW")[:1] == [app.main_x_window], 5.0)
+    check_activated(app, events, how)
+    h.wait_for(f"the focus back on {h.describe(control)} after {how}", lambda: h.focused(control), 5.0)
+    if control not in (app.select_button, app.list):
+        return  # not a tab stop: Tab leaves it for the first one
+    events.clear()
+    app.key("Tab")
+    events.wait(f"a screen reader told of the next control after Tab, after {how}",
+                lambda e: e[0] == "focus:" and e[4] and e[2] != control.name, 5.0)
+    app.key("shift+Tab")
+    h.wait_for(f"the focus back on {h.describe(control)} after shift+Tab", lambda: h.focused(control), 5.0)
+
+
+@check("size")
+def check_size(display, exe, path):
+    with h.Vemo(display, exe) as app:
+        main = app.main_toplevel()
+        h.check_equal(main.client[2:], SIZE, "the window's size")
+        if x11(app):
+            actions = display.atoms(app.main_x_window, "_NET_WM_ALLOWED_ACTIONS")
+            for refused in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                            "_NET_WM_ACTION_MAXIMIZE_VERT"):
+                h.check(refused not in actions, f"{display.wm_name} offers {refused}: {actions}")
+            app.xdotool("windowsize", str(app.main_x_window), "600", "500")
+        elif hasattr(display.desktop, "swaymsg"):
+            display.desktop.swaymsg(f'[title="^{app.title}$"] resize set 600 500')
+        check_nothing_happens(lambda: app.main_toplevel().client[2:] != SIZE,
+                              "the window took another size", 1.5)
+        main = app.main_toplevel()
+        for flag in ("maximizable", "minimizable"):
+            h.check(not getattr(main, flag, False), f"{display.wm_name} finds the window {flag}")
+
+
+@check("centred")
+def check_centred_on_screen(display, exe, path):
+    with h.Vemo(display, exe) as app:
+        if not (display.desktop.places_windows or x11(app)):
+            return "Wayland lets no program place its window"
+        frame = app.main_toplevel().frame
+        check_centred(frame, display.workarea(), "the window on the screen")
+        check_inside(frame, display.workarea(), "the window")
+
+
+@check("identity")
+def check_identity(display, exe, path):
+    with h.Vemo(display, exe) as app:
+        main = app.main_toplevel()
+        h.check_equal(main.title, "Vemo", "the window's title")
+        if x11(app):
+            window = app.main_x_window
+            wm_class = display.xprop(window, "WM_CLASS") or ""
+            h.check(f'"{APP_ID}"' in wm_class, f"WM_CLASS names the desktop entry: {wm_class}")
+            for name in ("_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"):
+                h.check_equal(display.xprop(window, name), f'"{APP_ID}"', name)
+            h.check(display.xprop(window, "_NET_WM_ICON") is not None, "the window has an icon")
+        else:
+            h.check_equal(main.app_id, APP_ID, "the Wayland app id")
+
+
+@check("system menu")
+def check_system_menu(display, exe, path):
+    """The window manager keeps Alt+Space; the Menu key opens the program's own menu, Escape closes
+    only the menu, and the menu's Close ends the program."""
+    with h.Vemo(display, exe) as app:
+        if not x11(app):
+            return "popup menus are not read on native Wayland"
+        app.key("Menu")
+        popup = wait_popup(app, "the system menu after the Menu key")
+        # Where Alt+Space would open it: at the top left of the client area.
+        h.check_equal(display.geometry(popup)[:2], display.geometry(app.main_x_window)[:2],
+                      "where the Menu key opens the menu")
+        app.key("Escape")
+        h.wait_for("the menu to close", lambda: not app.x_popups(), 5.0)
+        h.check(app.process.poll() is None, "Escape in the menu ended the program")
+        h.check(app.other_window() is None, "Escape in the menu left a window open")
+        app.key("shift+F10")
+        wait_popup(app, "the system menu after Shift+F10")
+        app.key("c")
+        h.check_equal(app.wait_exit(), 0, "the exit status after the menu's Close")
+
+
+@check("About box")
+def check_about(display, exe, path):
+    """The Menu key and Shift+F10 from a button, an edit box and the list; the mnemonic, or the
+    arrows and Enter, open the About box; OK, Enter or Escape close it after a click on the main
+    window."""
+    with h.Vemo(display, exe) as app:
+        events = h.EventLog()
+        ok_click = lambda about: app.click(h.require(about, "push button", "OK"))  # noqa: E731
+        for keys, control, close, how in (
+                (("Menu", "a"), app.select_button, ok_click, "OK, from the Menu key on a button"),
+                # The window system follows the Menu key with a request for the edit box's own
+                # menu, which must not open when the About box has closed ours.
+                (("Menu", "Down", "Down", "Return"), app.address, lambda about: app.key("Return"),
+                 "Enter, from the Menu key in an edit box"),
+                (("shift+F10", "a"), app.list, lambda about: app.key("Escape"),
+                 "Escape, from Shift+F10 in the list")):
+            if control != app.select_button:
+                app.click(control)
+            h.wait_for(f"the focus on {h.describe(control)}", lambda: h.focused(control), 5.0)
+            app.key(keys[0])
+            if x11(app):
+                wait_popup(app, f"the system menu for {how}")
+            else:
+                time.sleep(0.5)
+            app.key(*keys[1:])
+            about = app.wait_other_window(f"the About box for {how}")
+            h.check_equal(about.name, ABOUT, "the About box's title")
+            if x11(app):
+                h.check(not app.x_popups(), "the menu closed when the About box opened")
+            check_over(app, "the About box")
+            events.clear()
+            close(about)
+            check_back(app, events, control, f"the About box closed by {how}")
+            if x11(app):
+                h.check(not app.x_popups(), f"a menu opened after the About box closed by {how}")
+        events.close()
+
+
+@check("file dialog")
+def check_file_dialog(display, exe, path):
+    with h.Vemo(display, exe) as app:
+        events = h.EventLog()
+        app.click(app.select_button)
+        app.wait_other_window("the file dialog")
+        dialog = app.other_toplevel()
+        h.check_equal(dialog.title, OPEN, "the file dialog's title")
+        if display.desktop.places_windows or x11(app):
+            check_inside(dialog.frame, display.workarea(), "the file dialog")
+        check_over(app, "the file dialog")
+        events.clear()
+        app.key("Escape")
+        check_back(app, events, app.select_button, "the file dialog closed by Escape")
+        # A file chosen: the list has the focus, and a move in it is heard.
+        events.clear()
+        app.choose(path)
+        app.wait_readout("0")
+        check_activated(app, events, "a file was chosen")
+        h.wait_for("the focus in the list after a file was chosen", lambda: h.focused(app.item(0)), 5.0)
+        events.clear()
+        app.key("Down")
+        name = h.item_name(DATA[1], 1)
+        events.wait(f"a screen reader told of {name!r} after Down", lambda e: e[0] == "focus:" and
+                    e[2] == name and e[4], 5.0)
+        events.close()
+
+
+@check("message box")
+def check_message_box(display, exe, path):
+    """A FIFO is refused with a message box over the main window."""
+    fifo = os.path.join(display.work, "fifo")
+    if not os.path.exists(fifo):
+        os.mkfifo(fifo)
+    with h.Vemo(display, exe) as app:
+        events = h.EventLog()
+        app.click(app.select_button)
+        dialog = app.wait_other_window("the file dialog")
+        app.type_into(h.wait_for("the focus", lambda: h.find_focused(dialog), 5.0), fifo)
+        app.key("Return")
+        message = app.wait_other_window("the message box for a FIFO")
+        check_over(app, "the message box")
+        events.clear()
+        app.key("Return")
+        check_back(app, events, app.select_button, "the message box closed by Enter")
+        events.close()
+
+
+@check("minimize")
+def check_minimize(display, exe, path):
+    with h.Vemo(display, exe) as app:
+        if not x11(app) or "_NET_WM_ACTION_MINIMIZE" not in display.atoms(
+                app.main_x_window, "_NET_WM_ALLOWED_ACTIONS"):
+            return "the desktop offers no minimize for the window"
+        main = app.main_x_window
+        before = display.pixels(main)
+        app.xdotool("windowminimize", str(main))
+        h.wait_for("the window minimized", lambda: "_NET_WM_STATE_HIDDEN" in
+                   display.atoms(main, "_NET_WM_STATE"))
+        app.xdotool("windowactivate", str(main))
+        h.wait_for("the window restored", lambda: "_NET_WM_STATE_HIDDEN" not in
+                   display.atoms(main, "_NET_WM_STATE") and app.x_focus() == main)
+        h.wait_for("the restored window to look as before", lambda: display.pixels(main) == before, 5.0)
+
+
+@check("close")
+def check_close(display, exe, path):
+    """The desktop's close action with no file; Alt+F4 with a file shown, and while a page is being
+    listed; Escape."""
+    with h.Vemo(display, exe) as app:
+        display.desktop.close(app.main_toplevel())
+        h.check_equal(app.wait_exit(), 0, "the exit status after the desktop's close action")
+    with h.Vemo(display, exe) as app:
+        app.choose(path)
+        app.wait_readout("0")
+        app.key("alt+F4")
+        h.check_equal(app.wait_exit(), 0, "the exit status after Alt+F4 with a file shown")
+    with h.Vemo(display, exe) as app:
+        app.choose(path)
+        app.wait_readout("0")
+        app.click(app.next_button)
+        app.key("alt+F4")
+        h.check_equal(app.wait_exit(), 0, "the exit status after Alt+F4 while paging")
+    with h.Vemo(display, exe) as app:
+        app.key("Escape")
+        h.check_equal(app.wait_exit(), 0, "the exit status after Escape")
 
 
 def test(exe):
@@ -83,110 +322,21 @@ def test(exe):
         path = os.path.join(display.work, "four pages.bin")
         with open(path, "wb") as f:
             f.write(DATA)
-        handler = h.RecordingHandler(display)
-
-        # With no file: the frame, the menu and the About box, the file dialog, minimizing, and
-        # the close box.
-        with h.Vemo(display, exe, env=handler.env) as app:
-            main = app.main_x_window
-            h.check_equal(app.x_windows()[main], "Vemo", "the frame's title")
-            actions = display.atoms(main, "_NET_WM_ALLOWED_ACTIONS")
-            h.check("_NET_WM_ACTION_CLOSE" in actions, f"the window can be closed: {actions}")
-            for refused in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                            "_NET_WM_ACTION_MAXIMIZE_VERT"):
-                h.check(refused not in actions, f"{display.wm_name} offers {refused}: {actions}")
-            h.check_equal(display.geometry(main)[2:], SIZE, "the window's size")
-            check_centred(display.frame(main), display.workarea(), "the window on the screen")
-            check_inside(display.frame(main), display.workarea(), "the window")
-            app.xdotool("windowsize", str(main), "600", "500")
-            check_nothing_happens(lambda: display.geometry(main)[2:] != SIZE,
-                                  "the window took another size")
-
-            # The window manager keeps Alt+Space; the Menu key opens the program's own menu, and
-            # Escape closes only the menu.
-            app.key("Menu")
-            wait_popup(app, "the system menu after the Menu key")
-            app.key("Escape")
-            h.wait_for("the menu to close", lambda: not app.x_popups(), 5.0)
-            h.check(app.process.poll() is None, "Escape in the menu ended the program")
-            h.check(app.other_window() is None, "Escape in the menu left a window open")
-
-            # The Menu key and Shift+F10 from a button, an edit box and the list; the mnemonic, or
-            # the arrows and Enter, open the About box, and OK, Enter or Escape close it, the focus
-            # back where it was.
-            ok_click = lambda about: app.click(h.require(about, "push button", "OK"))  # noqa: E731
-            for keys, control, close, how in (
-                    (("Menu", "a"), app.select_button, ok_click, "the Menu key on a button"),
-                    # The window system follows the Menu key with a request for the edit box's
-                    # own menu, which must not open when the About box has closed ours.
-                    (("Menu", "Down", "Down", "Return"), app.address,
-                     lambda about: app.key("Return"), "the Menu key in an edit box"),
-                    (("shift+F10", "a"), app.list, lambda about: app.key("Escape"), "Shift+F10 in the list")):
-                about = open_about(app, keys, control, how)
-                check_about(app, about)
-                close(about)
-                app.wait_only_main_window()
-                h.wait_for(f"the focus back on {h.describe(control)} after {how}",
-                           lambda: h.focused(control), 5.0)
-                h.check(not app.x_popups(), f"a menu opened after the About box of {how} closed")
-
-            # The file dialog: transient for the main window, centred on it, on the screen, and the
-            # main window's help button does nothing while it is up.
-            app.click(app.select_button)
-            app.wait_other_window("the file dialog")
-            dialog = app.x_window("開く")
-            h.check_equal(display.numbers(dialog, "WM_TRANSIENT_FOR"), [main],
-                          "the file dialog is transient for")
-            check_centred(display.frame(dialog), display.frame(main), "the file dialog on the main window")
-            check_inside(display.frame(dialog), display.workarea(), "the file dialog")
-            help_button = h.require(app.window, "push button", "ﾍﾙﾌﾟ")
-            app.click(help_button)
-            check_nothing_happens(lambda: handler.opened(),
-                                  "the help button worked while the file dialog was up")
-            app.key("Escape")
-            app.wait_only_main_window()
-
-            if "_NET_WM_ACTION_MINIMIZE" in actions:
-                before = display.pixels(main)
-                app.xdotool("windowminimize", str(main))
-                h.wait_for("the window minimized", lambda: "_NET_WM_STATE_HIDDEN" in
-                           display.atoms(main, "_NET_WM_STATE"))
-                app.xdotool("windowactivate", str(main))
-                h.wait_for("the window restored", lambda: "_NET_WM_STATE_HIDDEN" not in
-                           display.atoms(main, "_NET_WM_STATE") and app.x_focus() == main)
-                h.wait_for("the restored window to look as before",
-                           lambda: display.pixels(main) == before, 5.0)
-            else:
-                print(f"test_desktop: {display.wm_name} offers no minimize for the window; the "
-                      "paint while minimized is tested in process (chrome_test)")
-
-            # The close box: the window manager's close request.
-            display.close_window(main)
-            h.check_equal(app.wait_exit(), 0, "the exit status after the close box with no file")
-
-        # With a file shown, Alt+F4.
-        with h.Vemo(display, exe) as app:
-            app.choose(path)
-            app.wait_readout("0")
-            app.key("alt+F4")
-            h.check_equal(app.wait_exit(), 0, "the exit status after Alt+F4 with a file shown")
-
-        # While a page is being listed: the close request comes with the click on "＞".
-        with h.Vemo(display, exe) as app:
-            app.choose(path)
-            app.wait_readout("0")
-            x, y = h.center(app.next_button)
-            app.xdotool("mousemove", str(x), str(y), "click", "1", "key", "alt+F4")
-            h.check_equal(app.wait_exit(), 0, "the exit status after Alt+F4 while paging")
-
-        # The menu's Close, by its mnemonic.
-        with h.Vemo(display, exe) as app:
-            app.key("shift+F10")
-            wait_popup(app, "the system menu after Shift+F10")
-            app.key("c")
-            h.check_equal(app.wait_exit(), 0, "the exit status after the menu's Close")
-
+        failed = []
+        only = os.environ.get("VEMO_E2E_CHECKS")
+        for name, function in CHECKS:
+            if only and name not in only.split(","):
+                continue
+            try:
+                note = function(display, exe, path)
+                print(f"test_desktop: {display.wm_name}: {name}: " + (f"passes ({note})" if note else "passes"))
+            except Exception as error:
+                if not isinstance(error, h.E2EFailure):
+                    traceback.print_exc()
+                failed.append(name)
+                print(f"test_desktop: {display.wm_name}: {name}: FAILS: {error}")
         h.check_equal(display.written_to_home(), [], "what the program wrote to HOME")
+        h.check(not failed, f"failed under {display.wm_name}: {', '.join(failed)}")
 
 
 if __name__ == "__main__":
