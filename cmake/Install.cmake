@@ -1,9 +1,7 @@
 # Installing vemo as a desktop program: the desktop entry, icons, AppStream metainfo and manual page
 # (the executable installs from app/, the help pages from help/). debian/ packages what this installs.
 
-# The AppStream and desktop-entry id. It has to look like a reversed domain name; "local" keeps it
-# from claiming anyone's.
-set(VEMO_APP_ID "local.vemo.viewer")
+# VEMO_APP_ID, the AppStream and desktop-entry id, is set at the top, for the resources too.
 set(VEMO_RELEASE_DATE "2026-12-20")
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)

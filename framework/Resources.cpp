@@ -38,3 +38,7 @@ const AFX_ICONRES* AfxFindIcon(UINT nID) {
 const AFX_VERSIONINFO* AfxGetVersionInfo() {
   return g_pResources != nullptr ? g_pResources->pVersion : nullptr;
 }
+
+LPCTSTR AfxGetAppID() {
+  return g_pResources != nullptr ? g_pResources->lpszAppID : nullptr;
+}

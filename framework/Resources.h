@@ -67,6 +67,8 @@ struct AFX_RESOURCES {
   std::span<const AFX_STRINGRES> strings = {};
   std::span<const AFX_ICONRES> icons = {};
   const AFX_VERSIONINFO* pVersion = nullptr;
+  // The name of the program's desktop entry, which the desktop finds its windows by; nullptr for none.
+  LPCTSTR lpszAppID = nullptr;
 };
 
 // Registers the program's resources; returns TRUE so a static initializer can call it.
@@ -75,3 +77,4 @@ BOOL AfxSetResources(const AFX_RESOURCES* pResources);
 [[nodiscard]] LPCTSTR AfxFindString(UINT nID);  // nullptr when the table has no such string
 [[nodiscard]] const AFX_ICONRES* AfxFindIcon(UINT nID);
 [[nodiscard]] const AFX_VERSIONINFO* AfxGetVersionInfo();
+[[nodiscard]] LPCTSTR AfxGetAppID();  // nullptr when the program has none

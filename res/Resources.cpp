@@ -1,7 +1,8 @@
 #include "res/ResourceTables.h"
+#include "res/VersionNumbers.h"
 
 namespace {
 const AFX_DLGTEMPLATE* const dialogs[] = {&AboutBoxTemplate(), &DumpDialogTemplate()};
-const AFX_RESOURCES resources{dialogs, StringTable(), IconTable(), &VersionInfo()};
+const AFX_RESOURCES resources{dialogs, StringTable(), IconTable(), &VersionInfo(), VEMO_APP_ID};
 [[maybe_unused]] const BOOL registered = AfxSetResources(&resources);
 }  // namespace

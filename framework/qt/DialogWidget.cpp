@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
+#include <QTimer>
 
 namespace qtport {
 
@@ -26,6 +28,12 @@ bool IsContextMenuKey(const QKeyEvent* pEvent) {
   const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
   return (pEvent->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
          (pEvent->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+// Alt+F4, which the window's own default handling turns into the system menu's Close: so it closes
+// the window also where no window manager binds it (i3, sway, a bare display).
+bool IsCloseKey(const QKeyEvent* pEvent) {
+  return pEvent->key() == Qt::Key_F4 && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
 
 }  // namespace
@@ -71,6 +79,10 @@ void DialogWidget::keyPressEvent(QKeyEvent* pEvent) {
     TrackSystemMenuFromKeyboard();
     return;
   }
+  if (IsCloseKey(pEvent)) {
+    BoundWindow(this)->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    return;
+  }
   const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
   if (modifiers == Qt::NoModifier && pEvent->key() == Qt::Key_Escape) {
     SendCommand(IDCANCEL);
@@ -93,6 +105,17 @@ void DialogWidget::closeEvent(QCloseEvent* pEvent) {
   // The close box is the system menu's Close; the dialog ends only if its handler says so.
   pEvent->ignore();
   BoundWindow(this)->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogWidget::resizeEvent(QResizeEvent* pEvent) {
+  QDialog::resizeEvent(pEvent);
+  // A window of fixed size keeps it: a window manager may pass on another program's request for
+  // another size (i3 does), and the window would grow with blank space.
+  if (minimumSize() == maximumSize() && size() != minimumSize()) {
+    QTimer::singleShot(0, this, [this] {
+      if (minimumSize() == maximumSize() && size() != minimumSize()) resize(minimumSize());
+    });
+  }
 }
 
 void DialogWidget::paintEvent(QPaintEvent* pEvent) {
@@ -139,6 +162,10 @@ bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
   }
   if (pEvent->type() == QEvent::KeyPress && IsContextMenuKey(static_cast<QKeyEvent*>(pEvent))) {
     TrackSystemMenuFromKeyboard();
+    return true;
+  }
+  if (pEvent->type() == QEvent::KeyPress && IsCloseKey(static_cast<QKeyEvent*>(pEvent))) {
+    BoundWindow(this)->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
   }
   if (pEvent->type() == QEvent::ContextMenu &&

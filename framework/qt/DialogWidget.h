@@ -28,6 +28,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* pEvent) override;
   void closeEvent(QCloseEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
   void paintEvent(QPaintEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
   void childEvent(QChildEvent* pEvent) override;

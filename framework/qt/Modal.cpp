@@ -2,9 +2,71 @@
 
 #include "framework/Wnd.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace qtport {
+
+namespace {
+
+// After a modal run, until the owner is the active window again: then a screen reader is told so,
+// and where the focus is. Qt asks the window manager to activate a window the user clicked while it
+// was blocked in favour of the modal one; when the window manager keeps the keyboard on it, as KWin
+// and sway do, Qt is never told again, and leaves the window inactive with no focus although it has
+// the keyboard. And after the file dialog, the last word the accessibility bus had of the owner was
+// that it was no longer active, under any window manager, although it was.
+class Reactivation final : public QObject {
+public:
+  explicit Reactivation(QWidget* pOwner) : QObject(pOwner), m_pOwner(pOwner) {
+    pOwner->installEventFilter(this);
+    // Long enough for the window manager's answer to the activation request to have come.
+    QTimer::singleShot(kWaitMs, this, [this] { TakeActivation(); });
+    QTimer::singleShot(kWatchMs, this, [this] { deleteLater(); });
+  }
+
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pWatched == m_pOwner && pEvent->type() == QEvent::WindowActivate) {
+      // After the toolkit's own reports of the change.
+      QTimer::singleShot(0, this, [this] { Announce(); });
+    }
+    return false;
+  }
+
+private:
+  static constexpr int kWaitMs = 250;
+  static constexpr int kWatchMs = 2000;
+
+  // No window of the program is active and none is modal over the owner (which may be modal itself),
+  // so the owner, which the window manager last gave the keyboard, still has it.
+  void TakeActivation() {
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (m_pOwner != nullptr && m_pOwner->isVisible() && QApplication::activeWindow() == nullptr &&
+        (pModal == nullptr || pModal == m_pOwner)) {
+      QApplication::setActiveWindow(m_pOwner);
+    }
+  }
+
+  void Announce() {
+    if (m_pOwner != nullptr && m_pOwner->isActiveWindow()) {
+      QAccessible::State state;
+      state.active = true;
+      QAccessibleStateChangeEvent activated(m_pOwner, state);
+      QAccessible::updateAccessibility(&activated);
+      // Where the focus is now: what ran since the modal window ended may have moved it.
+      if (QWidget* pFocus = m_pOwner->focusWidget(); pFocus != nullptr) {
+        QAccessibleEvent focused(pFocus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+      }
+    }
+  }
+
+  QPointer<QWidget> m_pOwner;
+};
+
+}  // namespace
 
 QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pMainWnd, const CWnd* pSelf) {
   if (pParentWnd != nullptr) {
@@ -34,6 +96,7 @@ ModalRun::~ModalRun() {
   // As the system does when a modal window ends, and without a window manager nothing else would:
   // keyboard input and a screen reader follow the active window.
   if (m_pOwner != nullptr && m_pOwner->isVisible()) {
+    new Reactivation(m_pOwner);
     m_pOwner->activateWindow();
   }
   if (m_pFocus != nullptr) {

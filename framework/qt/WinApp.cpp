@@ -6,6 +6,7 @@
 #include "framework/qt/Modal.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
+#include "framework/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,10 +17,12 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,32 @@ void DisableSettings() {
     QSettings::setPath(format, QSettings::UserScope, unwritable);
     QSettings::setPath(format, QSettings::SystemScope, unwritable);
   }
+}
+
+// Where both are there, the X11 platform through XWayland rather than Wayland itself, unless the user
+// chose: on Wayland no program can centre its window or a dialog on its owner. Qt falls back to
+// Wayland when the X display does not answer.
+void PreferX11() {
+  const bool bBoth = std::getenv("WAYLAND_DISPLAY") != nullptr && std::getenv("DISPLAY") != nullptr;
+  if (bBoth && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+  }
+}
+
+// The arguments the toolkit is started with: the program's own, and the instance name of its
+// windows' WM_CLASS, which X11 desktops match with the desktop entry. The toolkit keeps them.
+std::vector<char*>& ToolkitArguments(int argc, char** argv) {
+  static std::vector<char*> args;
+  static char szName[] = "-name";
+  static std::string strAppID;
+  args.assign(argv, argv + argc);
+  if (LPCTSTR lpszAppID = AfxGetAppID(); lpszAppID != nullptr) {
+    strAppID = lpszAppID;
+    args.push_back(szName);
+    args.push_back(strAppID.data());
+  }
+  args.push_back(nullptr);
+  return args;
 }
 
 void LoadToolkitTranslations(QApplication* pApp) {
@@ -153,6 +182,8 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
   box.setText(qtport::ToQString(lpszText == nullptr ? "" : lpszText));
   box.setIcon((nType & 0xF0) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
+  // Centred on its owner with the window manager's frame, as the layer's dialogs are.
+  qtport::PlaceWindow(&box, pOwner);
   run.Exec();
   return IDOK;
 }
@@ -171,7 +202,20 @@ BOOL AfxWinInit(int& argc, char** argv) {
     pApp->m_pszAppName = pApp->m_strAppName;
   }
   DisableSettings();
-  g_pQApp = new QApplication(argc, argv);
+  const bool bChosePlatform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  PreferX11();
+  static int nToolkitArgs = 0;
+  std::vector<char*>& toolkitArgs = ToolkitArguments(argc, argv);
+  nToolkitArgs = static_cast<int>(toolkitArgs.size()) - 1;
+  g_pQApp = new QApplication(nToolkitArgs, toolkitArgs.data());
+  // Programs this one starts (the help page's browser) choose their platform for themselves.
+  if (!bChosePlatform) {
+    qunsetenv("QT_QPA_PLATFORM");
+  }
+  if (LPCTSTR lpszAppID = AfxGetAppID(); lpszAppID != nullptr) {
+    // The Wayland app id, and the desktop file that X11 windows name.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(lpszAppID));
+  }
   // Windows end through their own commands; closing the last one never ends a run by itself.
   QApplication::setQuitOnLastWindowClosed(false);
   if (pApp != nullptr) {

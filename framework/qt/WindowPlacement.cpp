@@ -72,6 +72,7 @@ public:
     }
     m_placedWith = margins;
     Place(m_pWindow, m_pOwner, margins);
+    m_placedSize = m_pWindow->size();
   }
 
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
@@ -90,6 +91,11 @@ public:
       case QEvent::Move:
       case QEvent::Resize:
         if (m_pWindow->isVisible()) {
+          // A message box takes its size only as it shows.
+          if (pEvent->type() == QEvent::Resize && pWatched == m_pWindow &&
+              m_pWindow->size() != m_placedSize) {
+            PlaceNow();
+          }
           const QMargins margins = FrameMargins(m_pWindow);
           if (!margins.isNull()) {
             if (margins != m_placedWith) PlaceNow();
@@ -108,6 +114,7 @@ private:
   QPointer<QWidget> m_pOwner;
   QPointer<QWindow> m_pHandle;
   QMargins m_placedWith;
+  QSize m_placedSize;
 };
 
 }  // namespace
