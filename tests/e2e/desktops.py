@@ -219,21 +219,29 @@ class KWinX11(XDesktop):
     command = ["kwin_x11"]
 
     def prepare(self, env, home):
-        # KWin's shortcut daemon is started through the bus, and aborts without the display.
-        subprocess.run(["dbus-update-activation-environment", f"DISPLAY={env['DISPLAY']}"],
+        # KWin's shortcut daemon is started through the bus, and aborts without the display; it
+        # keeps its settings with the window manager's, not in the program's HOME.
+        subprocess.run(["dbus-update-activation-environment", f"DISPLAY={env['DISPLAY']}",
+                        f"XDG_CONFIG_HOME={env['XDG_CONFIG_HOME']}"],
                        env=env, check=True, timeout=h.DEFAULT_TIMEOUT, capture_output=True)
         env["KDE_FULL_SESSION"] = ""
 
 
 class I3(XDesktop):
     name = "i3"
+    command = ["i3"]
 
     def prepare(self, env, home):
         config = os.path.join(home, "i3.config")
+        self.socket = os.path.join(home, "i3-ipc.sock")
         with open(config, "w") as f:
             # Alt is its modifier; it binds no key of its own, so Alt+F4 reaches the program.
-            f.write("font pango:monospace 8\nfloating_modifier Mod1\n")
+            f.write(f"font pango:monospace 8\nfloating_modifier Mod1\nipc-socket {self.socket}\n")
         self.command = ["i3", "-c", config]
+
+    def close(self, toplevel):
+        # What its default configuration binds to Mod+Shift+q.
+        self.session.run(["i3-msg", "-q", "-s", self.socket, f"[id={toplevel.x_id}] kill"])
 
 
 class WaylandDesktop(Desktop):
@@ -542,7 +550,6 @@ class Sway(WaylandDesktop):
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {SCREEN[0]}x{SCREEN[1]} position 0 0\n"
                     "xwayland enable\n"
-                    "focus_on_window_activation focus\n"
                     f"exec {' '.join(_shell_quote(a) for a in report)}\n")
         env = dict(self.session.base_env())
         env.pop("DISPLAY", None)

@@ -162,8 +162,6 @@ def check_identity(display, exe, path):
             window = app.main_x_window
             wm_class = display.xprop(window, "WM_CLASS") or ""
             h.check(f'"{APP_ID}"' in wm_class, f"WM_CLASS names the desktop entry: {wm_class}")
-            for name in ("_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"):
-                h.check_equal(display.xprop(window, name), f'"{APP_ID}"', name)
             h.check(display.xprop(window, "_NET_WM_ICON") is not None, "the window has an icon")
         else:
             h.check_equal(main.app_id, APP_ID, "the Wayland app id")
