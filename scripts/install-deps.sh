@@ -24,6 +24,8 @@ packages=(
   # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check,
   # the manual page rendered by man)
   build-essential debhelper devscripts lintian man-db
+  # tests: a small FUSE file system of their own whose entries answer slowly or never
+  libfuse3-dev fuse3
 )
 
 # Two runs at once (two builds side by side) would trip over apt's locks: the second waits here.

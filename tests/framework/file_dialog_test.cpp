@@ -189,6 +189,76 @@ TEST_F(FileDialogTest, ReturnsTheFullPathOfWhatTheUserTyped) {
   }
 }
 
+// ".." after a symbolic link goes up from where the link leads, as the kernel takes it, not back
+// over the link's own name; a new name lands in the folder the kernel finds.
+TEST_F(FileDialogTest, TakesDotDotAfterALinkAsTheKernelDoes) {
+  std::filesystem::create_directories(m_dir.Path() / "real/deep");
+  std::filesystem::create_directory(m_dir.Path() / "elsewhere");
+  std::filesystem::create_directory_symlink("../real/deep", m_dir.Path() / "elsewhere/link");
+  WriteFile(m_dir / "real/target.bin", "real");
+  WriteFile(m_dir / "elsewhere/target.bin", "the other one");
+  const ChoiceCase cases[] = {
+      {"elsewhere/link/../target.bin", nullptr, "real/target.bin"},
+      {"elsewhere/link/../new.bin", nullptr, "real/new.bin"},
+      {"elsewhere/link/../../elsewhere/target.bin", nullptr, "elsewhere/target.bin"},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const ChoiceCase& c : cases) {
+    CFileDialog dlg = ViewerDialog();
+    ModalScript script(ChooseFile(QString::fromUtf8(c.typed)));
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "real/new.bin")) << "the dialog itself creates nothing";
+}
+
+struct WildcardCase {
+  const char* typed;
+  QStringList listed;  // what the list then shows
+};
+
+// A typed "*" or "?" narrows the list to the names it matches, as in any file dialog; the dialog
+// stays open, and no file of that name is opened or made.
+TEST_F(FileDialogTest, ATypedWildcardFiltersTheList) {
+  for (const char* name : {"a1.bin", "a2.bin", "b.bin", "a.txt"}) {
+    WriteFile(m_dir / name, "x");
+  }
+  std::filesystem::create_directory(m_dir.Path() / "sub");
+  const WildcardCase cases[] = {
+      {"a*.bin", {"a1.bin", "a2.bin", "sub"}},
+      {"?2.bin", {"a2.bin", "sub"}},
+      {"*.TXT", {"a.txt", "sub"}},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const WildcardCase& c : cases) {
+    CFileDialog dlg = ViewerDialog();
+    bool bStillOpen = false;
+    QStringList listed;
+    ModalScript script([&](QWidget* pModal) {
+      QFileDialog* pDialog = AsFileDialog(pModal);
+      auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(pName, nullptr);
+      EnabledNames(pDialog, 5);
+      pName->setText(QString::fromUtf8(c.typed));
+      QTest::keyClick(pName, Qt::Key_Return);
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 300) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      bStillOpen = pModal->isVisible();
+      listed = EnabledNames(pDialog, 0);
+      // Then a name picked from what is left.
+      ChooseFile(listed.value(0))(pModal);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
+    EXPECT_TRUE(bStillOpen) << c.typed;
+    EXPECT_EQ(listed, c.listed) << c.typed;
+    EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.listed.value(0).toStdString()) << c.typed;
+  }
+  EXPECT_EQ(EntriesUnder(m_dir.Path()).size(), 5U) << "no file named after a wildcard";
+}
+
 TEST_F(FileDialogTest, CancelReturnsIdCancelAndAnEmptyPath) {
   const CurrentDir cwd(m_dir.Path());
   WriteFile(m_dir / "a.bin", "x");
