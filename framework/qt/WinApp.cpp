@@ -4,6 +4,7 @@
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/Modal.h"
+#include "framework/qt/PlatformStart.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 #include "framework/qt/WindowPlacement.h"
@@ -207,7 +208,10 @@ BOOL AfxWinInit(int& argc, char** argv) {
   static int nToolkitArgs = 0;
   std::vector<char*>& toolkitArgs = ToolkitArguments(argc, argv);
   nToolkitArgs = static_cast<int>(toolkitArgs.size()) - 1;
-  g_pQApp = new QApplication(nToolkitArgs, toolkitArgs.data());
+  {
+    const qtport::PlatformStartGuard guard(argc > 0 ? argv[0] : nullptr);
+    g_pQApp = new QApplication(nToolkitArgs, toolkitArgs.data());
+  }
   // Programs this one starts (the help page's browser) choose their platform for themselves.
   if (!bChosePlatform) {
     qunsetenv("QT_QPA_PLATFORM");

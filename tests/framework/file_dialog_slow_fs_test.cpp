@@ -41,7 +41,8 @@ struct NeedsFuse : ::testing::Environment {
     }
   }
 };
-[[maybe_unused]] ::testing::Environment* const g_needsFuse = ::testing::AddGlobalTestEnvironment(new NeedsFuse);
+[[maybe_unused]] ::testing::Environment* const g_needsFuse =
+    ::testing::AddGlobalTestEnvironment(new NeedsFuse);
 
 // Runs in a directory for the test's length.
 class CurrentDir {

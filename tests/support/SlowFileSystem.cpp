@@ -36,7 +36,8 @@ bool SlowFileSystem::Available(std::string* pWhy) {
   return true;
 }
 
-SlowFileSystem::SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& strSlowName, int nSlowDelayMs) {
+SlowFileSystem::SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& strSlowName,
+                               int nSlowDelayMs) {
   std::string templ = (std::filesystem::temp_directory_path() / "vemo-slow-fs-XXXXXX").string();
   if (::mkdtemp(templ.data()) == nullptr) {
     return;
