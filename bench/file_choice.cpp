@@ -1,7 +1,7 @@
 #include "file_choice.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWindow>
@@ -41,8 +41,10 @@ FileDialogAnswer::FileDialogAnswer(QString strName, int nDelayMs)
 
 void FileDialogAnswer::Poll() {
   if (m_pShown.isNull()) {
-    auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (pDialog == nullptr || !pDialog->isVisible() || pDialog->windowHandle() == nullptr ||
+    // A file dialog, the program's or Qt's, by its name box.
+    auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (pDialog == nullptr || pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) == nullptr ||
+        !pDialog->isVisible() || pDialog->windowHandle() == nullptr ||
         !pDialog->windowHandle()->isExposed()) {
       return;
     }

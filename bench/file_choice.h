@@ -5,8 +5,8 @@
 
 #include "support/ScratchDir.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,7 +35,7 @@ private:
 
   QString m_strName;
   int m_nDelayMs;
-  QPointer<QFileDialog> m_pShown;
+  QPointer<QDialog> m_pShown;
   QElapsedTimer m_sinceShown;
   bool m_bAnswered = false;
   QTimer m_poll;

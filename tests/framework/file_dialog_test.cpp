@@ -1,4 +1,4 @@
-// The open-file dialog on Qt's own file dialog, over a real main window, answered from the test.
+// The open-file dialog over a real main window, answered from the test.
 
 #include "framework/Dialog.h"
 #include "framework/FileDialog.h"
@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -90,14 +90,24 @@ private:
   std::filesystem::path m_previous;
 };
 
-QFileDialog* AsFileDialog(QWidget* pModal) {
-  auto* pDialog = qobject_cast<QFileDialog*>(pModal);
-  EXPECT_NE(pDialog, nullptr) << "the modal widget is no Qt file dialog";
-  return pDialog;
+// The open-file dialog, known by its name box.
+QDialog* AsFileDialog(QWidget* pModal) {
+  auto* pDialog = qobject_cast<QDialog*>(pModal);
+  const bool bFileDialog =
+      pDialog != nullptr && pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  EXPECT_TRUE(bFileDialog) << "the modal widget is no file dialog";
+  return bFileDialog ? pDialog : nullptr;
+}
+
+// The folder the dialog shows.
+QString ShownFolder(QWidget* pDialog) {
+  auto* pLookIn = pDialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+  EXPECT_NE(pLookIn, nullptr);
+  return pLookIn != nullptr ? pLookIn->currentText() : QString();
 }
 
 // The names the dialog lists in its current folder and lets the user pick, once it has read them.
-QStringList EnabledNames(QFileDialog* pDialog, int nExpected) {
+QStringList EnabledNames(QWidget* pDialog, int nExpected) {
   auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
   EXPECT_NE(pView, nullptr);
   QStringList names;
@@ -235,17 +245,13 @@ TEST_F(FileDialogTest, ATypedWildcardFiltersTheList) {
     bool bStillOpen = false;
     QStringList listed;
     ModalScript script([&](QWidget* pModal) {
-      QFileDialog* pDialog = AsFileDialog(pModal);
+      QDialog* pDialog = AsFileDialog(pModal);
       auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(pName, nullptr);
       EnabledNames(pDialog, 5);
       pName->setText(QString::fromUtf8(c.typed));
       QTest::keyClick(pName, Qt::Key_Return);
-      QElapsedTimer waited;
-      waited.start();
-      while (waited.elapsed() < 300) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-      }
+      QTest::qWait(300);
       bStillOpen = pModal->isVisible();
       listed = EnabledNames(pDialog, 0);
       // Then a name picked from what is left.
@@ -275,27 +281,22 @@ TEST_F(FileDialogTest, CancelReturnsIdCancelAndAnEmptyPath) {
   EXPECT_TRUE(dlg.GetPathName().IsEmpty());
 }
 
-TEST_F(FileDialogTest, IsQtsOwnOpenDialogModalOverTheMainWindow) {
+TEST_F(FileDialogTest, IsAnOpenDialogModalOverTheMainWindow) {
   const CurrentDir cwd(m_dir.Path());
   CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
   BOOL bMainEnabled = TRUE;
   bool bMainGreyed = true;
   ModalScript script([&](QWidget* pModal) {
-    QFileDialog* pDialog = AsFileDialog(pModal);
+    QDialog* pDialog = AsFileDialog(pModal);
     if (pDialog == nullptr) {
       return;
     }
-    EXPECT_TRUE(pDialog->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(pDialog->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(pDialog->fileMode(), QFileDialog::AnyFile);
-    EXPECT_EQ(pDialog->defaultSuffix(), QString());
     EXPECT_EQ(pDialog->parentWidget(), m_main.GetSafeHwnd());
     EXPECT_EQ(pDialog->windowModality(), Qt::ApplicationModal);
     // The main window takes no input, yet it is drawn as it was.
     bMainEnabled = m_main.IsWindowEnabled();
     bMainGreyed = !m_main.GetSafeHwnd()->isEnabled();
-    EXPECT_EQ(QDir(pDialog->directory()).canonicalPath(),
-              QDir(QString::fromStdString(m_dir.Path())).canonicalPath());
+    EXPECT_EQ(ShownFolder(pDialog), QDir(QString::fromStdString(m_dir.Path())).canonicalPath());
     auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(pName, nullptr);
     EXPECT_TRUE(pName->text().isEmpty()) << "no initial name";
@@ -311,7 +312,7 @@ TEST_F(FileDialogTest, SpeaksJapaneseInTheDialogFont) {
   const QFont font = qtport::DialogFont(*AfxFindDialogTemplate(kMainId));
   CFileDialog dlg = ViewerDialog();
   ModalScript script([&](QWidget* pModal) {
-    QFileDialog* pDialog = AsFileDialog(pModal);
+    QDialog* pDialog = AsFileDialog(pModal);
     if (pDialog == nullptr) {
       return;
     }
@@ -357,19 +358,20 @@ TEST_F(FileDialogTest, LaysOutEveryTextInTheDialogFont) {
   bool bShown = false;
   QString strListFamily;
   ModalScript script([&](QWidget* pModal) {
-    QFileDialog* pDialog = AsFileDialog(pModal);
+    QDialog* pDialog = AsFileDialog(pModal);
     if (pDialog == nullptr) {
       return;
     }
     EnabledNames(pDialog, 1);
     auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(pName, nullptr);
-    ASSERT_NE(pName->completer(), nullptr);
+    auto* pCompleter = pDialog->findChild<QCompleter*>();
+    ASSERT_NE(pCompleter, nullptr);
     pName->setFocus();
     QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("フ"));
     QApplication::sendEvent(pName, &key);
-    bShown = QTest::qWaitFor([&] { return pName->completer()->popup()->isVisible(); }, 3000);
-    strListFamily = pName->completer()->popup()->font().family();
+    bShown = QTest::qWaitFor([&] { return pCompleter->popup()->isVisible(); }, 3000);
+    strListFamily = pCompleter->popup()->font().family();
     pDialog->reject();
   });
   dlg.DoModal();
@@ -407,7 +409,7 @@ TEST_F(FileDialogTest, FilterEntriesShowTheirCaptionsAndMatchTheirPatterns) {
   for (const FilterCase& c : cases) {
     CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, c.filter);
     ModalScript script([&](QWidget* pModal) {
-      QFileDialog* pDialog = AsFileDialog(pModal);
+      QDialog* pDialog = AsFileDialog(pModal);
       if (pDialog == nullptr) {
         return;
       }
@@ -433,18 +435,20 @@ TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
     // The user wanders off and chooses a file there.
     CFileDialog dlg = ViewerDialog();
     ModalScript script([&](QWidget* pModal) {
-      if (QFileDialog* pDialog = AsFileDialog(pModal)) {
-        pDialog->setDirectory(QString::fromStdString(m_dir / "elsewhere"));
-      }
-      ChooseFile(QString::fromStdString(m_dir / "elsewhere/x"))(pModal);
+      auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(pName, nullptr);
+      pName->setText(QStringLiteral("elsewhere"));
+      QTest::keyClick(pName, Qt::Key_Return);
+      EXPECT_EQ(ShownFolder(pModal), QString::fromStdString(m_dir / "elsewhere"));
+      ChooseFile(QStringLiteral("x"))(pModal);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
   }
   CFileDialog dlg = ViewerDialog();
   QString started;
   ModalScript script([&](QWidget* pModal) {
-    if (QFileDialog* pDialog = AsFileDialog(pModal)) {
-      started = QDir(pDialog->directory()).canonicalPath();
+    if (QDialog* pDialog = AsFileDialog(pModal)) {
+      started = ShownFolder(pDialog);
       pDialog->reject();
     }
   });
@@ -497,13 +501,11 @@ TEST_F(FileDialogTest, ListsAndCompletesWithoutOpeningAFile) {
 
   CFileDialog dlg = ViewerDialog();
   ModalScript script([&](QWidget* pModal) {
-    QFileDialog* pDialog = AsFileDialog(pModal);
+    QDialog* pDialog = AsFileDialog(pModal);
     if (pDialog == nullptr) {
       return;
     }
     EXPECT_EQ(EnabledNames(pDialog, 4), QStringList({"picture", "script", "sub", "zeros"}));
-    // The details view shows each entry's type.
-    pDialog->setViewMode(QFileDialog::Detail);
     auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(pName, nullptr);
     pName->setFocus();

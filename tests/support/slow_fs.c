@@ -3,7 +3,7 @@
 //
 //   slow_fs MOUNTPOINT LOG FILES STAT_DELAY_MS [SLOW_NAME SLOW_DELAY_MS]
 //
-// The root holds SLOW_NAME (listed first) and FILES regular files "f00000", "f00001", ... of four
+// The root holds SLOW_NAME (listed first, without its kind) and FILES regular files "f00000", "f00001", ... of four
 // bytes each. Every getattr of an entry sleeps STAT_DELAY_MS; that of SLOW_NAME sleeps SLOW_DELAY_MS
 // instead, or never returns when it is -1. Each getattr is written to LOG as "getattr NAME". The
 // kernel caches no attributes or names, so every stat a program makes reaches this process. It
@@ -91,7 +91,9 @@ static int slow_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t
   struct stat file = {.st_mode = S_IFREG};
   fill(buf, ".", &dir, 0, 0);
   fill(buf, "..", &dir, 0, 0);
-  if (g_slow_name != NULL) fill(buf, g_slow_name, &file, 0, 0);
+  // The slow entry comes without its kind, as some network file systems list theirs: a program that
+  // wants to know it has to ask for its attributes.
+  if (g_slow_name != NULL) fill(buf, g_slow_name, NULL, 0, 0);
   for (int i = 0; i < g_files; ++i) {
     char name[16];
     snprintf(name, sizeof name, "f%05d", i);

@@ -1,0 +1,248 @@
+// The file dialog in a big folder and over many runs, through the main window's own button, as a
+// user meets it. Prints one line of JSON.
+//
+//   file_dialog_bench list N     a folder of N files: the time until all are listed, the longest
+//                                time the user-interface thread went without answering meanwhile,
+//                                and the resident memory before the dialog, while it shows the
+//                                listed folder, and after it closed
+//   file_dialog_bench cycles N   N runs of the dialog cancelled with Escape, then N files chosen
+//                                and opened: resident memory after the first and after the last
+//                                of each
+#include "button_click.h"
+#include "file_choice.h"
+#include "framework/WinApp.h"
+#include "viewer/DumpDlg.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPointer>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long nPages = 0;
+  long nResident = 0;
+  statm >> nPages >> nResident;
+  return static_cast<double>(nResident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void Settle(int nMs) {
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  } while (waited.elapsed() < nMs);
+}
+
+// The file dialog on the screen, once it is there.
+QDialog* ShownFileDialog() {
+  auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  return pDialog != nullptr && pDialog->isVisible() &&
+                 pDialog->findChild<QListView*>(QStringLiteral("listView"))
+             ? pDialog
+             : nullptr;
+}
+
+int ListedRows(QDialog* pDialog) {
+  auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
+  return pView != nullptr && pView->model() != nullptr ? pView->model()->rowCount(pView->rootIndex()) : 0;
+}
+
+void PressEscape(QDialog* pDialog) {
+  QWidget* pTarget = pDialog->focusWidget() != nullptr ? pDialog->focusWidget() : pDialog;
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(pTarget, &down);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(pTarget, &up);
+}
+
+// Waits for the dialog to list nRows, lets it settle for nSettleMs, then presses Escape; meanwhile
+// the longest stretch between two ticks of a 1 ms timer, the user-interface thread's longest block.
+class CancelAnswer {
+public:
+  CancelAnswer(int nRows, int nSettleMs) : m_nRows(nRows), m_nSettleMs(nSettleMs) {
+    m_tick.setTimerType(Qt::PreciseTimer);
+    m_tick.setInterval(1);
+    QObject::connect(&m_tick, &QTimer::timeout, [this] { Tick(); });
+    m_clock.start();
+    m_sinceTick.start();
+    m_tick.start();
+  }
+
+  qint64 m_nListMs = -1;
+  qint64 m_nLongestBlockMs = 0;
+  double m_dDuringMiB = 0;
+  bool m_bCancelled = false;
+
+  // The tick after the dialog closed counts too: a close that waits shows there.
+  void Stop() {
+    Tick();
+    m_tick.stop();
+  }
+
+private:
+  void Tick() {
+    m_nLongestBlockMs = std::max(m_nLongestBlockMs, m_sinceTick.restart() - 1);
+    QDialog* pDialog = m_pDialog != nullptr ? m_pDialog.data() : ShownFileDialog();
+    if (pDialog == nullptr || m_bCancelled || !pDialog->isVisible()) {
+      return;
+    }
+    m_pDialog = pDialog;
+    if (m_nListMs < 0 && ListedRows(pDialog) >= m_nRows) {
+      m_nListMs = m_clock.elapsed();
+      m_listed.start();
+    }
+    if (m_nListMs >= 0 && m_listed.elapsed() >= m_nSettleMs) {
+      m_dDuringMiB = ResidentMiB();
+      m_bCancelled = true;
+      PressEscape(pDialog);
+    }
+  }
+
+  int m_nRows;
+  int m_nSettleMs;
+  QTimer m_tick;
+  QElapsedTimer m_clock;
+  QElapsedTimer m_sinceTick;
+  QElapsedTimer m_listed;
+  QPointer<QDialog> m_pDialog;
+};
+
+class DriverDlg : public CDumpDlg {
+public:
+  bool Click(int nID) { return ClickButton(*this, nID); }
+  bool WaitForOpen() {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_bLoadDone == 0 && waited.elapsed() < 2000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return m_bLoadDone != 0 && m_file.IsOpen();
+  }
+};
+
+bool MakeFolder(const ScratchDir& dir, int nFiles) {
+  char name[32];
+  for (int i = 0; i < nFiles; ++i) {
+    std::snprintf(name, sizeof name, "f%06d.bin", i);
+    const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      return false;
+    }
+    ::close(fd);
+  }
+  return true;
+}
+
+int List(DriverDlg& dlg, int nFiles) {
+  const ScratchDir dir;
+  if (!dir.IsValid() || !MakeFolder(dir, nFiles) || ::chdir(dir.Path().c_str()) != 0) {
+    std::fprintf(stderr, "file_dialog_bench: cannot make the folder\n");
+    return 1;
+  }
+  Settle(300);
+  const double dBefore = ResidentMiB();
+  CancelAnswer answer(nFiles, 500);
+  const bool bClicked = dlg.Click(IDC_SELECT_FILE);
+  answer.Stop();
+  Settle(500);
+  const double dAfter = ResidentMiB();
+  if (!bClicked || !answer.m_bCancelled) {
+    std::fprintf(stderr, "file_dialog_bench: the dialog did not list %d entries\n", nFiles);
+    return 1;
+  }
+  std::printf(
+      "{\"entries\": %d, \"list_ms\": %lld, \"longest_block_ms\": %lld, \"rss_before_mib\": %.2f, "
+      "\"rss_during_mib\": %.2f, \"rss_after_mib\": %.2f}\n",
+      nFiles, static_cast<long long>(answer.m_nListMs), static_cast<long long>(answer.m_nLongestBlockMs),
+      dBefore, answer.m_dDuringMiB, dAfter);
+  return ::chdir("/") == 0 ? 0 : 1;
+}
+
+int Cycles(DriverDlg& dlg, int nRuns) {
+  const ScratchDir dir;
+  if (!dir.IsValid() || !MakeSampleFile(dir / "file", 5000) || ::chdir(dir.Path().c_str()) != 0) {
+    std::fprintf(stderr, "file_dialog_bench: cannot make the file\n");
+    return 1;
+  }
+  Settle(300);
+  const double dStart = ResidentMiB();
+  double dCancelFirst = 0;
+  for (int i = 0; i < nRuns; ++i) {
+    CancelAnswer answer(1, 0);
+    if (!dlg.Click(IDC_SELECT_FILE) || !answer.m_bCancelled) {
+      std::fprintf(stderr, "file_dialog_bench: run %d was not cancelled\n", i);
+      return 1;
+    }
+    answer.Stop();
+    Settle(i == 0 || i == nRuns - 1 ? 300 : 5);
+    if (i == 0) {
+      dCancelFirst = ResidentMiB();
+    }
+  }
+  const double dCancelLast = ResidentMiB();
+  double dChooseFirst = 0;
+  for (int i = 0; i < nRuns; ++i) {
+    bool bAnswered = false;
+    {
+      const FileDialogAnswer answer(QStringLiteral("file"), 0);
+      bAnswered = dlg.Click(IDC_SELECT_FILE) && answer.Answered();
+    }
+    if (!bAnswered || !dlg.WaitForOpen()) {
+      std::fprintf(stderr, "file_dialog_bench: choice %d did not open the file\n", i);
+      return 1;
+    }
+    Settle(i == 0 || i == nRuns - 1 ? 300 : 5);
+    if (i == 0) {
+      dChooseFirst = ResidentMiB();
+    }
+  }
+  const double dChooseLast = ResidentMiB();
+  std::printf(
+      "{\"runs\": %d, \"rss_start_mib\": %.2f, \"cancel_first_mib\": %.2f, \"cancel_last_mib\": %.2f, "
+      "\"choose_first_mib\": %.2f, \"choose_last_mib\": %.2f}\n",
+      nRuns, dStart, dCancelFirst, dCancelLast, dChooseFirst, dChooseLast);
+  dlg.m_file.Close();
+  return ::chdir("/") == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool bList = argc == 3 && std::strcmp(argv[1], "list") == 0;
+  const bool bCycles = argc == 3 && std::strcmp(argv[1], "cycles") == 0;
+  const int n = argc == 3 ? std::atoi(argv[2]) : 0;
+  if ((!bList && !bCycles) || n <= 0) {
+    std::fprintf(stderr, "usage: file_dialog_bench list N | cycles N\n");
+    return 2;
+  }
+  AfxWinInit(argc, argv);
+  int result = 1;
+  {
+    DriverDlg dlg;
+    if (dlg.Create(IDD_DUMP_DIALOG)) {
+      AfxGetApp()->m_pMainWnd = &dlg;
+      result = bList ? List(dlg, n) : Cycles(dlg, n);
+      AfxGetApp()->m_pMainWnd = nullptr;
+      dlg.DestroyWindow();
+    }
+  }
+  AfxWinTerm();
+  return result;
+}
