@@ -151,13 +151,26 @@ bool MakeFolder(const ScratchDir& dir, int nFiles) {
 }
 
 int List(DriverDlg& dlg, int nFiles) {
+  const ScratchDir empty;
   const ScratchDir dir;
-  if (!dir.IsValid() || !MakeFolder(dir, nFiles) || ::chdir(dir.Path().c_str()) != 0) {
+  if (!empty.IsValid() || !dir.IsValid() || !MakeFolder(dir, nFiles) || ::chdir(empty.Path().c_str()) != 0) {
     std::fprintf(stderr, "file_dialog_bench: cannot make the folder\n");
     return 1;
   }
   Settle(300);
   const double dBefore = ResidentMiB();
+  // Once in an empty folder first, so that what the toolkit loads for any first dialog (its code,
+  // the dialog's glyphs) is told apart from what the big folder leaves behind.
+  {
+    CancelAnswer warm(0, 0);
+    dlg.Click(IDC_SELECT_FILE);
+    warm.Stop();
+  }
+  Settle(300);
+  const double dWarm = ResidentMiB();
+  if (::chdir(dir.Path().c_str()) != 0) {
+    return 1;
+  }
   CancelAnswer answer(nFiles, 500);
   const bool bClicked = dlg.Click(IDC_SELECT_FILE);
   answer.Stop();
@@ -169,9 +182,9 @@ int List(DriverDlg& dlg, int nFiles) {
   }
   std::printf(
       "{\"entries\": %d, \"list_ms\": %lld, \"longest_block_ms\": %lld, \"rss_before_mib\": %.2f, "
-      "\"rss_during_mib\": %.2f, \"rss_after_mib\": %.2f}\n",
+      "\"rss_warm_mib\": %.2f, \"rss_during_mib\": %.2f, \"rss_after_mib\": %.2f}\n",
       nFiles, static_cast<long long>(answer.m_nListMs), static_cast<long long>(answer.m_nLongestBlockMs),
-      dBefore, answer.m_dDuringMiB, dAfter);
+      dBefore, dWarm, answer.m_dDuringMiB, dAfter);
   return ::chdir("/") == 0 ? 0 : 1;
 }
 

@@ -25,6 +25,8 @@ public:
   [[nodiscard]] CString GetPathName() const { return m_strPathName; }
 
 private:
+  INT_PTR RunChooser();
+
   CString m_strDefExt;
   CString m_strFileName;
   CString m_strFilter;

@@ -97,7 +97,10 @@ FileChooser::FileChooser(QWidget* pParent)
 
   m_pLookIn->setObjectName(QStringLiteral("lookInCombo"));
   m_pToParent->setObjectName(QStringLiteral("toParentButton"));
-  m_pToParent->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent, nullptr, this));
+  // One icon for every run: the pixmaps drawn from an icon are cached by the icon, and a new one each
+  // run would add to the cache each time.
+  static const QIcon toParent = style()->standardIcon(QStyle::SP_FileDialogToParent);
+  m_pToParent->setIcon(toParent);
   m_pToParent->setToolTip(Tr("Parent Directory"));
   m_pToParent->setAccessibleName(Tr("Parent Directory"));
   m_pToParent->setAutoRaise(true);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <optional>
 
 namespace {
@@ -59,6 +61,14 @@ CFileDialog::~CFileDialog() = default;
 
 INT_PTR CFileDialog::DoModal() {
   m_strPathName.Empty();
+  const INT_PTR nResult = RunChooser();
+  // What the dialog held (its window's image, a big folder's names) was freed as it went; give the
+  // pages back to the system now, rather than keep them for a next run that may never come.
+  ::malloc_trim(0);
+  return nResult;
+}
+
+INT_PTR CFileDialog::RunChooser() {
 
   QWidget* pOwnerWidget = qtport::ModalOwnerWindow(m_pParentWnd, AfxGetMainWnd());
   // A window does not inherit its owner's font; the dialog speaks like the window it opens over,

@@ -1,6 +1,7 @@
 #include "framework/qt/FolderListing.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -110,16 +111,46 @@ bool IsFolder(const FolderEntry& e) {
 
 }  // namespace
 
+namespace {
+
+// A result on its way to the user-interface thread.
+class CallEvent final : public QEvent {
+public:
+  static QEvent::Type Kind() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  explicit CallEvent(std::function<void()> f) : QEvent(Kind()), m_f(std::move(f)) {}
+  void Call() const { m_f(); }
+
+private:
+  std::function<void()> m_f;
+};
+
+}  // namespace
+
+bool Mailbox::Inbox::event(QEvent* pEvent) {
+  if (pEvent->type() == CallEvent::Kind()) {
+    static_cast<CallEvent*>(pEvent)->Call();
+    return true;
+  }
+  return QObject::event(pEvent);
+}
+
+Mailbox::Mailbox(QObject* pReceiver) : m_pInbox(new Inbox(pReceiver)) {}
+
 void Mailbox::Post(std::function<void()> f) {
+  // A plain posted event: the poster's thread stays unknown to the toolkit, which would otherwise
+  // keep a record of each thread that ever posted.
   std::lock_guard lock(m_mutex);
-  if (m_pReceiver != nullptr) {
-    QMetaObject::invokeMethod(m_pReceiver, std::move(f), Qt::QueuedConnection);
+  if (m_pInbox != nullptr) {
+    QCoreApplication::postEvent(m_pInbox, new CallEvent(std::move(f)));
   }
 }
 
 void Mailbox::Close() {
   std::lock_guard lock(m_mutex);
-  m_pReceiver = nullptr;
+  m_pInbox = nullptr;  // deleted with its receiver, and with it what was posted to it
 }
 
 void RunDetached(std::function<void()> f) {

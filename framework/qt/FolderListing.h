@@ -6,7 +6,6 @@
 // if it still has a taker, arrives as an event.
 
 #include <QObject>
-#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -51,13 +50,20 @@ struct FolderListing {
 // drops it once Close has been called (the receiver's destructor does so first).
 class Mailbox {
 public:
-  explicit Mailbox(QObject* pReceiver) : m_pReceiver(pReceiver) {}
+  // Call on the receiver's thread.
+  explicit Mailbox(QObject* pReceiver);
   void Post(std::function<void()> f);
   void Close();
 
 private:
+  class Inbox final : public QObject {
+  public:
+    using QObject::QObject;
+    bool event(QEvent* pEvent) override;
+  };
+
   std::mutex m_mutex;
-  QObject* m_pReceiver;
+  Inbox* m_pInbox;  // a child of the receiver
 };
 
 // Runs f on a thread of its own that no one waits for.

@@ -2,10 +2,8 @@
 
 #include <QFile>
 #include <QFileIconProvider>
-#include <QMimeDatabase>
 
 #include <fnmatch.h>
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -32,13 +30,6 @@ FolderModel::~FolderModel() {
   m_pMailbox->Close();
   if (m_pStop != nullptr) {
     m_pStop->store(true);
-  }
-  const bool bBig = m_pListing != nullptr && m_pListing->entries.size() > 10000;
-  m_rows = {};
-  m_pListing.reset();
-  // A big folder's names were many small pieces of the heap; give the pages back.
-  if (bBig) {
-    ::malloc_trim(0);
   }
 }
 
@@ -153,25 +144,10 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
 }
 
 QIcon FolderModel::IconOf(const FolderEntry& entry) const {
-  if (entry.kind == EntryKind::Folder) {
-    return IconProvider().icon(QAbstractFileIconProvider::Folder);
-  }
-  // By the name alone: reading a file to tell its type would wait on it.
-  const QString name = Decode(m_pListing->Name(entry));
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString suffix = dot > 0 ? name.mid(dot + 1).toLower() : QString();
-  auto it = m_icons.constFind(suffix);
-  if (it == m_icons.constEnd()) {
-    static const QMimeDatabase mimeDatabase;
-    const QMimeType type =
-        suffix.isEmpty() ? QMimeType() : mimeDatabase.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    QIcon icon = type.isValid() ? QIcon::fromTheme(type.iconName()) : QIcon();
-    if (icon.isNull()) {
-      icon = IconProvider().icon(QAbstractFileIconProvider::File);
-    }
-    it = m_icons.insert(suffix, icon);
-  }
-  return *it;
+  // By the kind alone: telling a file's type by its name would bring in the MIME database, and by
+  // its bytes would wait on it.
+  return IconProvider().icon(entry.kind == EntryKind::Folder ? QAbstractFileIconProvider::Folder
+                                                             : QAbstractFileIconProvider::File);
 }
 
 std::string FolderModel::NameAt(int nRow) const {

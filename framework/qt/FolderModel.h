@@ -6,7 +6,6 @@
 #include "framework/qt/FolderListing.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QIcon>
 #include <QStringList>
 
@@ -62,7 +61,6 @@ private:
   std::unique_ptr<FolderListing> m_pListing;
   std::vector<std::uint32_t> m_rows;  // the entries shown, by index into the listing
   std::vector<std::string> m_patterns;
-  mutable QHash<QString, QIcon> m_icons;  // by name suffix
 };
 
 }  // namespace qtport
