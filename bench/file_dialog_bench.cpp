@@ -11,6 +11,8 @@
 #include "button_click.h"
 #include "file_choice.h"
 #include "framework/WinApp.h"
+#include "framework/qt/Modeless.h"
+#include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
 #include <QAbstractItemModel>
@@ -130,11 +132,12 @@ public:
   bool WaitForOpen() {
     QElapsedTimer waited;
     waited.start();
-    while (m_bLoadDone == 0 && waited.elapsed() < 2000) {
+    while (m_state.m_bLoadDone == 0 && waited.elapsed() < 2000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    return m_bLoadDone != 0 && m_file.IsOpen();
+    return m_state.m_bLoadDone != 0 && m_state.m_file.IsOpen();
   }
+  ViewerState m_state{*this};
 };
 
 bool MakeFolder(const ScratchDir& dir, int nFiles) {
@@ -231,7 +234,7 @@ int Cycles(DriverDlg& dlg, int nRuns) {
       "{\"runs\": %d, \"rss_start_mib\": %.2f, \"cancel_first_mib\": %.2f, \"cancel_last_mib\": %.2f, "
       "\"choose_first_mib\": %.2f, \"choose_last_mib\": %.2f}\n",
       nRuns, dStart, dCancelFirst, dCancelLast, dChooseFirst, dChooseLast);
-  dlg.m_file.Close();
+  dlg.m_state.m_file.Close();
   return ::chdir("/") == 0 ? 0 : 1;
 }
 
@@ -249,7 +252,7 @@ int main(int argc, char** argv) {
   int result = 1;
   {
     DriverDlg dlg;
-    if (dlg.Create(IDD_DUMP_DIALOG)) {
+    if (qtport::ShowModeless(dlg)) {
       AfxGetApp()->m_pMainWnd = &dlg;
       result = bList ? List(dlg, n) : Cycles(dlg, n);
       AfxGetApp()->m_pMainWnd = nullptr;

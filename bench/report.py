@@ -168,3 +168,6 @@ def main():
 
 if __name__ == "__main__":
     main()
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import file_dialog_report  # noqa: E402
+    print("\n".join([""] + file_dialog_report.section(sys.argv[1])))

@@ -29,6 +29,7 @@ if [ "$mode" = smoke ]; then
   "$bench_bin/memory_driver" small
   "$bench_bin/memory_driver" huge
   "$bench_bin/minimal_dialog" --choose
+  bash "$here/file_dialog.sh" --smoke "$bench_bin"
   echo "run.sh: every benchmark ran"
   exit 0
 fi
@@ -62,6 +63,7 @@ if [ "$mode" = inner ]; then
     QT_QPA_PLATFORM=xcb /usr/bin/time -v -o "$RUN_DIR/memory-floor-$i.txt" \
       "$bench_bin/minimal_dialog" --choose
   done
+  bash "$here/file_dialog.sh" "$bench_bin" "$RUN_DIR"
   exit 0
 fi
 

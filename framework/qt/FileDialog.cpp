@@ -69,7 +69,6 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 INT_PTR CFileDialog::RunChooser() {
-
   QWidget* pOwnerWidget = qtport::ModalOwnerWindow(m_pParentWnd, AfxGetMainWnd());
   // A window does not inherit its owner's font; the dialog speaks like the window it opens over,
   // from its first layout on: its widgets are made as it is constructed.

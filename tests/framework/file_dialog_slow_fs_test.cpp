@@ -4,9 +4,10 @@
 #include "framework/Dialog.h"
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
-#include "res/resource.h"
+#include "framework/qt/Modeless.h"
 #include "support/ModalScript.h"
 #include "support/SlowFileSystem.h"
+#include "support/TestResources.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -107,10 +108,28 @@ QStringList ListedNames(QWidget* pDialog, int nExpected, int nWaitMs) {
   return names;
 }
 
+// The main window the dialog opens over.
+constexpr UINT kMainId = 1;
+constexpr AFX_DLGITEM kItems[] = {
+    {.nID = IDOK,
+     .lpszClass = "Button",
+     .lpszText = "OK",
+     .x = 213,
+     .y = 176,
+     .cx = 50,
+     .cy = 14,
+     .dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+};
+constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kMainId, 267, 227, kItems);
+[[maybe_unused]] const BOOL registered = SetTestResources(kTemplate);
+
+// The application whose main window the dialog is owned by.
+CWinApp theTestApp;
+
 class SlowFolderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(m_main.Create(IDD_DUMP_DIALOG));
+    ASSERT_TRUE(qtport::ShowModeless(m_main));
     AfxGetApp()->m_pMainWnd = &m_main;
   }
   void TearDown() override {
@@ -118,7 +137,7 @@ protected:
     m_main.DestroyWindow();
   }
 
-  CDialog m_main{IDD_DUMP_DIALOG};
+  CDialog m_main{kMainId};
 };
 
 struct SlowEntryCase {
