@@ -8,6 +8,7 @@
 #include "framework/qt/Modeless.h"
 #include "support/Fixtures.h"
 #include "support/ModalScript.h"
+#include "support/SlowFileSystem.h"
 #include "support/TestResources.h"
 #include "support/Widgets.h"
 
@@ -18,6 +19,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -29,13 +31,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -544,6 +551,127 @@ TEST_F(FileDialogTest, StoresNothingInTheUsersHomeOrConfiguration) {
 
   EXPECT_EQ(EntriesUnder(g_home.home), std::vector<std::string>{});
   EXPECT_EQ(EntriesUnder(g_home.config), std::vector<std::string>{});
+}
+
+// Ends the file system when the test has waited too long, so that a dialog that waits on it gives
+// up, and the test fails with the time it took instead of hanging.
+class Watchdog {
+public:
+  Watchdog(SlowFileSystem& fs, std::chrono::milliseconds limit)
+      : m_thread([this, &fs, limit] {
+          std::unique_lock lock(m_mutex);
+          if (!m_done.wait_for(lock, limit, [this] { return m_bDone; })) {
+            fs.Abort();
+          }
+        }) {}
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  ~Watchdog() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_bDone = true;
+    }
+    m_done.notify_one();
+    m_thread.join();
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  bool m_bDone = false;
+  std::thread m_thread;
+};
+
+// In a folder of a file system that answers slowly, or not at all, as a stale network mount does:
+// the rest of the folder lists at once and the dialog closes at once. ctest runs these on their own
+// (file_dialog_slow_fs_test), skipped where no FUSE file system can be mounted.
+class SlowFolderTest : public FileDialogTest {
+protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    if (!SlowFileSystem::Available(&why)) {
+      std::fprintf(stderr, "SKIPPED: no FUSE file system can be mounted here: %s\n", why.c_str());
+      std::fflush(stderr);
+      std::_Exit(77);
+    }
+  }
+};
+
+struct SlowEntryCase {
+  const char* name;
+  int nSlowDelayMs;  // the slow entry's stat
+  bool bChoose;      // choose a file, or press Escape
+};
+
+TEST_F(SlowFolderTest, AnEntryThatNeverAnswersHoldsUpNeitherTheListNorTheClose) {
+  const SlowEntryCase cases[] = {
+      {"a stat of 30 s, Escape", 30000, false},
+      {"a stat that never returns, Escape", SlowFileSystem::kNever, false},
+      {"a stat that never returns, a file chosen", SlowFileSystem::kNever, true},
+  };
+  for (const SlowEntryCase& c : cases) {
+    SlowFileSystem fs(3, 0, "slow", c.nSlowDelayMs);
+    ASSERT_TRUE(fs.Mounted()) << c.name;
+    const CurrentDir cwd(fs.Path());
+    QStringList listed;
+    QElapsedTimer sinceAnswer;
+    CFileDialog dlg = ViewerDialog();
+    INT_PTR nResult = 0;
+    qint64 nCloseMs = 0;
+    {
+      const Watchdog watchdog(fs, std::chrono::seconds(8));
+      ModalScript script([&](QWidget* pModal) {
+        listed = EnabledNames(pModal, 3);
+        sinceAnswer.start();
+        if (c.bChoose) {
+          auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          ASSERT_NE(pName, nullptr);
+          pName->setText(QStringLiteral("f00001"));
+          QTest::keyClick(pName, Qt::Key_Return);
+        } else {
+          QTest::keyClick(pModal, Qt::Key_Escape);
+        }
+      });
+      nResult = dlg.DoModal();
+      nCloseMs = sinceAnswer.elapsed();
+    }
+    std::printf("%s: closed %lld ms after the key\n", c.name, static_cast<long long>(nCloseMs));
+    EXPECT_TRUE(listed.contains("f00000") && listed.contains("f00001") && listed.contains("f00002"))
+        << c.name << ": listed " << listed.join(", ").toStdString();
+    EXPECT_LT(nCloseMs, 1000) << c.name;
+    EXPECT_EQ(nResult, c.bChoose ? IDOK : IDCANCEL) << c.name;
+    if (c.bChoose) {
+      EXPECT_EQ(std::string(dlg.GetPathName()), (fs.Path() / "f00001").string()) << c.name;
+    }
+  }
+}
+
+// A folder of 200 entries whose every stat takes 50 ms, as on a slow network: its names and kinds
+// come with the listing, so it lists at once, and no entry is asked for its attributes twice.
+TEST_F(SlowFolderTest, ASlowFolderListsAtOnceAndEachEntryIsStatedAtMostOnce) {
+  SlowFileSystem fs(200, 50);
+  ASSERT_TRUE(fs.Mounted());
+  const CurrentDir cwd(fs.Path());
+  CFileDialog dlg = ViewerDialog();
+  int nListed = 0;
+  {
+    const Watchdog watchdog(fs, std::chrono::seconds(10));
+    ModalScript script([&](QWidget* pModal) {
+      nListed = static_cast<int>(EnabledNames(pModal, 200).size());
+      QTest::keyClick(pModal, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+  }
+  EXPECT_EQ(nListed, 200);
+  int nMost = 0;
+  std::string most;
+  for (const auto& [name, count] : fs.StatCounts()) {
+    if (count > nMost) {
+      nMost = count;
+      most = name;
+    }
+  }
+  EXPECT_LE(nMost, 1) << most << " was stated " << nMost << " times";
 }
 
 }  // namespace
