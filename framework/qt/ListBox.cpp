@@ -9,7 +9,7 @@ void CListBox::ResetContent() {
 
 int CListBox::AddString(LPCTSTR lpszItem) {
   return qtport::ControlWidget<qtport::ListBoxView>(m_hWnd)->Model().Append(
-      lpszItem != nullptr ? std::string(lpszItem) : std::string());
+      lpszItem != nullptr ? std::string_view(lpszItem) : std::string_view());
 }
 
 int CListBox::SetCurSel(int nSelect) {

@@ -6,12 +6,18 @@
 #include "framework/qt/Window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace qtport {
@@ -20,13 +26,15 @@ ListBoxModel::ListBoxModel(ListBoxView* pList) : m_pList(pList) {}
 
 void ListBoxModel::Reset() {
   beginResetModel();
-  m_items.clear();
+  m_text.clear();
+  m_ends.clear();
   m_nRows = 0;
   endResetModel();
 }
 
-int ListBoxModel::Append(std::string item) {
-  m_items.push_back(std::move(item));
+int ListBoxModel::Append(std::string_view item) {
+  m_text += item;
+  m_ends.push_back(m_text.size());
   if (!m_bFlushPosted) {
     m_bFlushPosted = true;
     QMetaObject::invokeMethod(
@@ -94,85 +102,20 @@ Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const {
                          : Qt::NoItemFlags;
 }
 
-ListBoxDelegate::ListBoxDelegate(const ListBoxModel& model, QObject* pParent)
-    : QStyledItemDelegate(pParent), m_model(model) {}
-
-const QStaticText& ListBoxDelegate::Layout(const QModelIndex& index, const QFont& font) const {
-  // Lists that show more distinct texts than this start their layouts afresh rather than grow.
-  constexpr std::size_t kMaxLayouts = 4096;
-  const bool bNewFont = m_cyText < 0 || font != m_font;
-  if (bNewFont || m_layouts.size() >= kMaxLayouts) {
-    if (bNewFont) {
-      m_font = font;
-      const QFontMetricsF metrics(font);
-      m_cyText = metrics.ascent() + metrics.descent();
-    }
-    m_layouts.clear();
-  }
-  const std::string& item = m_model.GetItem(index.row());
-  auto found = m_layouts.find(item);
-  if (found == m_layouts.end()) {
-    QStaticText text(index.data(Qt::DisplayRole).toString());
-    text.setTextFormat(Qt::PlainText);
-    text.prepare(QTransform(), font);
-    found = m_layouts.emplace(item, std::move(text)).first;
-  }
-  return found->second;
-}
-
-void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const {
-  const QPalette::ColorGroup group =
-      (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
-  const bool bSelected = (option.state & QStyle::State_Selected) != 0;
-  if (bSelected) {
-    painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-  }
-  const QColor& color = option.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text);
-  if (painter->pen().color() != color) {
-    painter->setPen(color);
-  }
-  // One line, from the left with a small indent, centred in the item's height. A layout is drawn in
-  // the painter's font, which is the list's, as the item's is.
-  constexpr int kTextIndent = 2;
-  const QStaticText& text = Layout(index, option.font);
-  painter->drawStaticText(
-      QPointF(option.rect.left() + kTextIndent, option.rect.top() + (option.rect.height() - m_cyText) / 2),
-      text);
-  if (option.state & QStyle::State_HasFocus) {
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(option);
-    focus.backgroundColor = option.palette.color(group, bSelected ? QPalette::Highlight : QPalette::Base);
-    const QWidget* pWidget = option.widget;
-    QStyle* pStyle = pWidget != nullptr ? pWidget->style() : nullptr;
-    if (pStyle != nullptr) {
-      pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, pWidget);
-    }
-  }
-}
-
-QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const {
-  const auto* pList = qobject_cast<const ListBoxView*>(option.widget);
-  const int cy = QFontMetrics(option.font).height();
-  return {pList != nullptr ? pList->GetColumnWidth() : cy, cy};
-}
-
 ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
-    : QListView(pParent), m_model(this), m_delegate(m_model, this), m_dwStyle(dwStyle) {
+    : QAbstractItemView(pParent), m_model(this), m_dwStyle(dwStyle) {
   // Until the program sets it, a column is as wide as a few digits.
   m_cxColumn = fontMetrics().horizontalAdvance(QStringLiteral("0000"));
   ListBoxAccessible::Install();
 
   setModel(&m_model);
-  setItemDelegate(&m_delegate);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setUniformItemSizes(true);
-  setMovement(QListView::Static);
-  setViewMode(QListView::ListMode);
-  setResizeMode(QListView::Adjust);
-  setTextElideMode(Qt::ElideNone);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Every pixel of the viewport is drawn by paintEvent.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
   if ((dwStyle & WS_BORDER) != 0 || (dwExStyle & WS_EX_CLIENTEDGE) != 0) {
     // A one-pixel line whatever the style, so the rows' height does not depend on the style's frame.
@@ -188,19 +131,9 @@ ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     }
     return (dwStyle & LBS_DISABLENOSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
   };
-  if ((dwStyle & LBS_MULTICOLUMN) != 0) {
-    // Items fill a column top to bottom, then the next column to the right; such a list scrolls
-    // only sideways.
-    setFlow(QListView::TopToBottom);
-    setWrapping(true);
-    setHorizontalScrollBarPolicy(barPolicy(WS_HSCROLL));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  } else {
-    setFlow(QListView::TopToBottom);
-    setWrapping(false);
-    setHorizontalScrollBarPolicy(barPolicy(WS_HSCROLL));
-    setVerticalScrollBarPolicy(barPolicy(WS_VSCROLL));
-  }
+  // A list of columns scrolls only sideways.
+  setHorizontalScrollBarPolicy(barPolicy(WS_HSCROLL));
+  setVerticalScrollBarPolicy(IsMultiColumn() ? Qt::ScrollBarAlwaysOff : barPolicy(WS_VSCROLL));
   // A scroll bar kept visible is disabled while there is nothing to scroll.
   for (QScrollBar* pBar : {horizontalScrollBar(), verticalScrollBar()}) {
     pBar->setEnabled(false);
@@ -209,7 +142,7 @@ ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
   }
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBoxView::OnSelectionChanged);
-  UpdateGrid();
+  UpdateMetrics();
 }
 
 void ListBoxView::ResetContent() {
@@ -241,13 +174,248 @@ int ListBoxView::SetCurSel(int nSelect) {
 
 void ListBoxView::SetColumnWidth(int cxWidth) {
   m_cxColumn = cxWidth;
-  UpdateGrid();
+  UpdateMetrics();
+}
+
+int ListBoxView::RowsPerColumn() const {
+  if (!IsMultiColumn()) {
+    return std::numeric_limits<int>::max();
+  }
+  return std::max(1, viewport()->height() / m_cyItem);
+}
+
+QRect ListBoxView::ItemRect(int nItem) const {
+  if (!IsMultiColumn()) {
+    return {0, nItem * m_cyItem - verticalOffset(), viewport()->width(), m_cyItem};
+  }
+  const int nRows = RowsPerColumn();
+  return {(nItem / nRows) * m_cxColumn - horizontalOffset(), (nItem % nRows) * m_cyItem, m_cxColumn,
+          m_cyItem};
+}
+
+int ListBoxView::ItemAt(const QPoint& point) const {
+  if (point.x() < 0 || point.y() < 0 || point.x() >= viewport()->width() ||
+      point.y() >= viewport()->height()) {
+    return -1;
+  }
+  int nItem = 0;
+  if (IsMultiColumn()) {
+    const int nRows = RowsPerColumn();
+    const int nRow = point.y() / m_cyItem;
+    if (nRow >= nRows) {
+      return -1;
+    }
+    nItem = (point.x() + horizontalOffset()) / m_cxColumn * nRows + nRow;
+  } else {
+    nItem = (point.y() + verticalOffset()) / m_cyItem;
+  }
+  return nItem < Count() ? nItem : -1;
+}
+
+QRect ListBoxView::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != &m_model || index.row() >= Count()) {
+    return {};
+  }
+  return ItemRect(index.row());
+}
+
+QModelIndex ListBoxView::indexAt(const QPoint& point) const {
+  const int nItem = ItemAt(point);
+  return nItem >= 0 ? m_model.index(nItem) : QModelIndex();
+}
+
+void ListBoxView::scrollTo(const QModelIndex& index, ScrollHint /*hint*/) {
+  if (!index.isValid() || index.row() >= Count()) {
+    return;
+  }
+  if (!isVisible()) {
+    m_pendingScroll = index;
+    return;
+  }
+  m_pendingScroll = QPersistentModelIndex();
+  ScrollToItem(index.row());
+}
+
+void ListBoxView::ScrollToItem(int nItem) {
+  executeDelayedItemsLayout();
+  // The least scroll that shows the whole item.
+  const QRect rect = ItemRect(nItem);
+  const QRect area = viewport()->rect();
+  if (IsMultiColumn()) {
+    QScrollBar* pBar = horizontalScrollBar();
+    if (rect.left() < area.left()) {
+      pBar->setValue(pBar->value() + rect.left() - area.left());
+    } else if (rect.right() > area.right()) {
+      pBar->setValue(pBar->value() + std::min(rect.right() - area.right(), rect.left() - area.left()));
+    }
+  } else {
+    QScrollBar* pBar = verticalScrollBar();
+    if (rect.top() < area.top()) {
+      pBar->setValue(pBar->value() + rect.top() - area.top());
+    } else if (rect.bottom() > area.bottom()) {
+      pBar->setValue(pBar->value() + std::min(rect.bottom() - area.bottom(), rect.top() - area.top()));
+    }
+  }
+}
+
+QModelIndex ListBoxView::moveCursor(CursorAction action, Qt::KeyboardModifiers /*modifiers*/) {
+  const int nCount = Count();
+  if (nCount == 0) {
+    return {};
+  }
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) {
+    return m_model.index(0);
+  }
+  const int nItem = current.row();
+  // Left and right move by a column; in a list of one column they move as up and down do.
+  const int nColumn = IsMultiColumn() ? RowsPerColumn() : 1;
+  const int nPage = IsMultiColumn() ? std::max(1, viewport()->width() / m_cxColumn) * nColumn
+                                    : std::max(1, viewport()->height() / m_cyItem);
+  int nNext = nItem;
+  switch (action) {
+    case MoveUp:
+    case MovePrevious:
+      nNext = nItem - 1;
+      break;
+    case MoveDown:
+    case MoveNext:
+      nNext = nItem + 1;
+      break;
+    case MoveLeft:
+      nNext = nItem - nColumn;
+      break;
+    case MoveRight:
+      nNext = nItem + nColumn;
+      break;
+    case MovePageUp:
+      nNext = nItem - nPage;
+      break;
+    case MovePageDown:
+      nNext = nItem + nPage;
+      break;
+    case MoveHome:
+      nNext = 0;
+      break;
+    case MoveEnd:
+      nNext = nCount - 1;
+      break;
+  }
+  return m_model.index(std::clamp(nNext, 0, nCount - 1));
+}
+
+int ListBoxView::horizontalOffset() const {
+  return horizontalScrollBar()->value();
+}
+
+int ListBoxView::verticalOffset() const {
+  return verticalScrollBar()->value();
+}
+
+void ListBoxView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  // The items the rectangle touches, one range a column.
+  const QRect area = rect.normalized().intersected(viewport()->rect());
+  QItemSelection selection;
+  if (!area.isEmpty()) {
+    const int nRows = RowsPerColumn();
+    const int nCount = Count();
+    const auto addRun = [&](int nFirst, int nLast) {
+      nLast = std::min(nLast, nCount - 1);
+      if (nFirst <= nLast) {
+        selection.select(m_model.index(nFirst), m_model.index(nLast));
+      }
+    };
+    if (IsMultiColumn()) {
+      const int nFirstRow = area.top() / m_cyItem;
+      const int nLastRow = std::min(area.bottom() / m_cyItem, nRows - 1);
+      for (int nColumn = (area.left() + horizontalOffset()) / m_cxColumn;
+           nColumn <= (area.right() + horizontalOffset()) / m_cxColumn; ++nColumn) {
+        addRun(nColumn * nRows + nFirstRow, nColumn * nRows + nLastRow);
+      }
+    } else {
+      addRun((area.top() + verticalOffset()) / m_cyItem, (area.bottom() + verticalOffset()) / m_cyItem);
+    }
+  }
+  selectionModel()->select(selection, command);
+}
+
+QRegion ListBoxView::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    // A long run is most of the list: the whole viewport is as good.
+    if (range.bottom() - range.top() > 64) {
+      return viewport()->rect();
+    }
+    for (int nItem = range.top(); nItem <= range.bottom(); ++nItem) {
+      region += ItemRect(nItem);
+    }
+  }
+  return region;
 }
 
 QItemSelectionModel::SelectionFlags ListBoxView::selectionCommand(const QModelIndex& index,
                                                                   const QEvent* /*event*/) const {
   // One item stays selected: neither Ctrl+click nor a click beside the items clears it.
   return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+}
+
+void ListBoxView::updateGeometries() {
+  const QSize area = viewport()->size();
+  if (IsMultiColumn()) {
+    const int nColumns = (Count() + RowsPerColumn() - 1) / RowsPerColumn();
+    QScrollBar* pBar = horizontalScrollBar();
+    pBar->setRange(0, std::max(0, nColumns * m_cxColumn - area.width()));
+    pBar->setSingleStep(m_cxColumn);
+    pBar->setPageStep(std::max(m_cxColumn, area.width() / m_cxColumn * m_cxColumn));
+  } else {
+    QScrollBar* pBar = verticalScrollBar();
+    pBar->setRange(0, std::max(0, Count() * m_cyItem - area.height()));
+    pBar->setSingleStep(m_cyItem);
+    pBar->setPageStep(std::max(m_cyItem, area.height() / m_cyItem * m_cyItem));
+    horizontalScrollBar()->setRange(0, 0);
+  }
+  QAbstractItemView::updateGeometries();
+}
+
+// The scroll bar follows the rows with the next paint or scroll, not at once: a page empties the list
+// and fills it again, and a bar that followed would be disabled and enabled again, drawn each time.
+void ListBoxView::reset() {
+  QAbstractItemView::reset();
+  scheduleDelayedItemsLayout();
+}
+
+void ListBoxView::rowsInserted(const QModelIndex& parent, int nFirst, int nLast) {
+  QAbstractItemView::rowsInserted(parent, nFirst, nLast);
+  scheduleDelayedItemsLayout();
+}
+
+// A screen reader hears of the moves as the toolkit's own lists tell them: the current item as the
+// focus, also while the window system keeps the window's activation to itself.
+void ListBoxView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (QAccessible::isActive() && current.isValid()) {
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
+  }
+  QAbstractItemView::currentChanged(current, previous);
+  m_announced = current;
+  if (std::exchange(m_bSelChangePending, false)) {
+    NotifyParent(this, LBN_SELCHANGE);
+  }
+}
+
+void ListBoxView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (QAccessible::isActive()) {
+    for (const auto& [pSelection, type] :
+         {std::pair{&selected, QAccessible::SelectionAdd}, {&deselected, QAccessible::SelectionRemove}}) {
+      if (!pSelection->isEmpty() && pSelection->first().isValid()) {
+        QAccessibleEvent event(this, type);
+        event.setChild(pSelection->first().top());
+        QAccessible::updateAccessibility(&event);
+      }
+    }
+  }
+  QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 bool ListBoxView::viewportEvent(QEvent* event) {
@@ -257,16 +425,161 @@ bool ListBoxView::viewportEvent(QEvent* event) {
     m_model.Flush();
     executeDelayedItemsLayout();
   }
-  return QListView::viewportEvent(event);
+  return QAbstractItemView::viewportEvent(event);
+}
+
+const QPixmap& ListBoxView::Look(int nItem, bool bSelected, bool bFocused, const LookKey& key) {
+  // Lists that show more distinct texts than this start their pictures afresh rather than grow.
+  constexpr std::size_t kMaxLooks = 4096;
+  Looks& looks = m_looks[(bSelected ? 1 : 0) + (bFocused ? 2 : 0)];
+  if (looks.size() >= kMaxLooks) {
+    looks.clear();
+  }
+  const std::string_view item = m_model.GetItem(nItem);
+  auto found = looks.find(item);
+  if (found == looks.end()) {
+    QPixmap look(key.size * key.dpr);
+    look.setDevicePixelRatio(key.dpr);
+    QPainter painter(&look);
+    DrawItem(painter, nItem, QRect(QPoint(0, 0), key.size), bSelected, bFocused, key);
+    painter.end();
+    found = looks.emplace(std::string(item), std::move(look)).first;
+  }
+  return found->second;
+}
+
+// As the platform's list draws an item: the text from the left with a small indent, centred in the
+// item's height and cut at its edges, on the highlight when selected, with a focus frame.
+void ListBoxView::DrawItem(QPainter& painter, int nItem, const QRect& rect, bool bSelected, bool bFocused,
+                           const LookKey& key) {
+  const QPalette::ColorGroup group = key.bActive ? QPalette::Active : QPalette::Inactive;
+  const QPalette& colors = palette();
+  painter.fillRect(rect, colors.brush(group, bSelected ? QPalette::Highlight : QPalette::Base));
+  painter.setPen(colors.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text));
+  painter.setFont(key.font);
+  constexpr int kTextIndent = 2;
+  painter.save();
+  painter.setClipRect(rect);
+  painter.drawText(QPointF(rect.left() + kTextIndent,
+                           rect.top() + (rect.height() - m_cyText) / 2 + QFontMetricsF(key.font).ascent()),
+                   m_model.data(m_model.index(nItem), Qt::DisplayRole).toString());
+  painter.restore();
+  if (bFocused) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect;
+    // The style shows the frame once the keyboard has moved the focus in the window (initFrom says).
+    focus.state |= QStyle::State_Item | QStyle::State_HasFocus;
+    focus.backgroundColor = colors.color(group, bSelected ? QPalette::Highlight : QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+}
+
+void ListBoxView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect area = event->rect();
+  const LookKey key{font(),
+                    palette().cacheKey(),
+                    isActiveWindow(),
+                    viewport()->devicePixelRatioF(),
+                    QSize(IsMultiColumn() ? m_cxColumn : viewport()->width(), m_cyItem),
+                    style()};
+  if (!(key == m_lookKey)) {
+    m_lookKey = key;
+    for (Looks& looks : m_looks) {
+      looks.clear();
+    }
+  }
+  const int nCount = Count();
+  const QModelIndex current = currentIndex();
+  const int nCurrent = current.isValid() ? current.row() : -1;
+  const bool bFocused = hasFocus() && nCurrent >= 0;
+  const QBrush& background =
+      palette().brush(key.bActive ? QPalette::Active : QPalette::Inactive, QPalette::Base);
+  // The selection as runs of rows, read once: the list selects one item, a screen reader at most a few.
+  std::vector<std::pair<int, int>> selected;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    selected.emplace_back(range.top(), range.bottom());
+  }
+  const auto isSelected = [&](int nItem) {
+    return std::any_of(selected.begin(), selected.end(), [nItem](const std::pair<int, int>& run) {
+      return nItem >= run.first && nItem <= run.second;
+    });
+  };
+  const auto drawItem = [&](int nItem) {
+    const QRect rect = ItemRect(nItem);
+    painter.drawPixmap(rect.topLeft(), Look(nItem, isSelected(nItem), bFocused && nItem == nCurrent, key));
+  };
+  // Only the items the area touches; the rest of it, where there are no items, is background.
+  if (IsMultiColumn()) {
+    const int nRows = RowsPerColumn();
+    const int nFirstRow = std::max(0, area.top() / m_cyItem);
+    const int nLastRow = std::min(nRows - 1, area.bottom() / m_cyItem);
+    const int nFirstColumn = std::max(0, (area.left() + horizontalOffset()) / m_cxColumn);
+    const int nLastColumn = (area.right() + horizontalOffset()) / m_cxColumn;
+    for (int nColumn = nFirstColumn; nColumn <= nLastColumn; ++nColumn) {
+      for (int nRow = nFirstRow; nRow <= nLastRow && nColumn * nRows + nRow < nCount; ++nRow) {
+        drawItem(nColumn * nRows + nRow);
+      }
+    }
+    // Below the last whole row, below the last item in its column, and right of that column.
+    const int nLastItemColumn = nCount > 0 ? (nCount - 1) / nRows : -1;
+    const int xAfter = (nLastItemColumn + 1) * m_cxColumn - horizontalOffset();
+    const int nLastItemRow = nCount > 0 ? (nCount - 1) % nRows : nRows - 1;
+    const QRect empty[] = {
+        QRect(area.left(), nRows * m_cyItem, area.width(), area.height()),
+        QRect(xAfter - m_cxColumn, (nLastItemRow + 1) * m_cyItem, m_cxColumn,
+              (nRows - nLastItemRow - 1) * m_cyItem),
+        QRect(QPoint(xAfter, area.top()), area.bottomRight()),
+    };
+    for (const QRect& rect : empty) {
+      const QRect part = rect.intersected(area);
+      if (!part.isEmpty()) {
+        painter.fillRect(part, background);
+      }
+    }
+  } else {
+    const int nFirst = std::max(0, (area.top() + verticalOffset()) / m_cyItem);
+    const int nLast = std::min(nCount - 1, (area.bottom() + verticalOffset()) / m_cyItem);
+    for (int nItem = nFirst; nItem <= nLast; ++nItem) {
+      drawItem(nItem);
+    }
+    const QRect part = QRect(QPoint(area.left(), nCount * m_cyItem - verticalOffset()), area.bottomRight())
+                           .intersected(area);
+    if (!part.isEmpty()) {
+      painter.fillRect(part, background);
+    }
+  }
+}
+
+void ListBoxView::wheelEvent(QWheelEvent* event) {
+  // The wheel turns a list of columns sideways.
+  if (IsMultiColumn() && event->angleDelta().x() == 0) {
+    QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta().transposed(),
+                         event->angleDelta().transposed(), event->buttons(), event->modifiers(),
+                         event->phase(), event->inverted(), event->source());
+    QApplication::sendEvent(horizontalScrollBar(), &sideways);
+    event->setAccepted(sideways.isAccepted());
+    return;
+  }
+  QAbstractItemView::wheelEvent(event);
 }
 
 void ListBoxView::resizeEvent(QResizeEvent* event) {
-  QListView::resizeEvent(event);
-  UpdateRowFit();
+  QAbstractItemView::resizeEvent(event);
+  updateGeometries();
+}
+
+void ListBoxView::showEvent(QShowEvent* event) {
+  QAbstractItemView::showEvent(event);
+  if (m_pendingScroll.isValid()) {
+    ScrollToItem(m_pendingScroll.row());
+    m_pendingScroll = QPersistentModelIndex();
+  }
 }
 
 void ListBoxView::focusInEvent(QFocusEvent* event) {
-  QListView::focusInEvent(event);
+  QAbstractItemView::focusInEvent(event);
   // The toolkit tells a screen reader that the list itself has the focus after this handler, which
   // would leave the reader on the list rather than on the item the keys move; so the item follows.
   QMetaObject::invokeMethod(
@@ -283,9 +596,9 @@ void ListBoxView::focusInEvent(QFocusEvent* event) {
 }
 
 void ListBoxView::changeEvent(QEvent* event) {
-  QListView::changeEvent(event);
+  QAbstractItemView::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    UpdateGrid();
+    UpdateMetrics();
   }
 }
 
@@ -304,31 +617,13 @@ void ListBoxView::OnSelectionChanged() {
   NotifyParent(this, LBN_SELCHANGE);
 }
 
-void ListBoxView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  QListView::currentChanged(current, previous);
-  m_announced = current;
-  if (std::exchange(m_bSelChangePending, false)) {
-    NotifyParent(this, LBN_SELCHANGE);
-  }
-}
-
-void ListBoxView::UpdateGrid() {
+void ListBoxView::UpdateMetrics() {
   // Each item is one line of the font high, so the rows stand level with labels a line apart.
-  setGridSize(QSize(m_cxColumn, fontMetrics().height()));
-  UpdateRowFit();
-}
-
-void ListBoxView::UpdateRowFit() {
-  // A column holds as many items as fit whole in the client area. The view wraps one item early
-  // when the height is an exact multiple of the item height; one more pixel, hidden under the
-  // scroll bar, lets the last row in.
-  const int cyItem = fontMetrics().height();
-  const int cyNatural = viewport()->height() + m_nBottomMargin;
-  const int nMargin = (cyItem > 0 && cyNatural > 0 && cyNatural % cyItem == 0) ? -1 : 0;
-  if (nMargin != m_nBottomMargin) {
-    m_nBottomMargin = nMargin;
-    setViewportMargins(0, 0, 0, nMargin);
-  }
+  m_cyItem = std::max(1, fontMetrics().height());
+  const QFontMetricsF metrics(font());
+  m_cyText = metrics.ascent() + metrics.descent();
+  updateGeometries();
+  viewport()->update();
 }
 
 QWidget* CreateListBox(const AFX_DLGITEM& item, QWidget* pParent) {

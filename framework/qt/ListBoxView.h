@@ -5,13 +5,14 @@
 #include "framework/AfxTypes.h"
 #include "framework/Resources.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QFont>
-#include <QListView>
-#include <QStaticText>
-#include <QStyledItemDelegate>
+#include <QPixmap>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +31,13 @@ public:
   explicit ListBoxModel(ListBoxView* pList);
 
   void Reset();
-  int Append(std::string item);
-  [[nodiscard]] int GetCount() const { return static_cast<int>(m_items.size()); }
-  [[nodiscard]] const std::string& GetItem(int nIndex) const { return m_items[static_cast<size_t>(nIndex)]; }
+  int Append(std::string_view item);
+  [[nodiscard]] int GetCount() const { return static_cast<int>(m_ends.size()); }
+  [[nodiscard]] std::string_view GetItem(int nIndex) const {
+    const auto nItem = static_cast<std::size_t>(nIndex);
+    const std::size_t nBegin = nItem == 0 ? 0 : m_ends[nItem - 1];
+    return std::string_view(m_text).substr(nBegin, m_ends[nItem] - nBegin);
+  }
   // Announces the rows appended since the last call.
   void Flush() const;
 
@@ -47,33 +52,20 @@ private:
   [[nodiscard]] QString AccessibleText(int nRow, bool bDescription) const;
 
   ListBoxView* m_pList;
-  std::vector<std::string> m_items;
+  // The items' texts one after another, and where each ends: a page is thousands of short items.
+  std::string m_text;
+  std::vector<std::size_t> m_ends;
   int m_nRows = 0;  // rows the view knows of
   bool m_bFlushing = false;
   bool m_bFlushPosted = false;
 };
 
-// Draws an item as the platform's list did: the text on the highlight when selected, nothing else.
-// Each distinct text is laid out once per font and drawn from that layout: a page draws hundreds of
-// items with a few hundred texts among them, and laying each out anew was most of a page's paint.
-class ListBoxDelegate final : public QStyledItemDelegate {
-public:
-  ListBoxDelegate(const ListBoxModel& model, QObject* pParent);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-  [[nodiscard]] const QStaticText& Layout(const QModelIndex& index, const QFont& font) const;
-
-  const ListBoxModel& m_model;
-  // The layouts, by the item's own bytes, for m_font; m_cyText is that font's line height, or
-  // negative before the first paint.
-  mutable QFont m_font;
-  mutable qreal m_cyText = -1;
-  mutable std::unordered_map<std::string, QStaticText> m_layouts;
-};
-
-class ListBoxView final : public QListView {
+// The list draws its items itself, each from a picture of its text made once per font and look: a
+// page draws hundreds of items with a few hundred texts among them. Items stand in columns of as
+// many as fit whole, top to bottom then left to right (LBS_MULTICOLUMN), or in one column; every
+// item is one line of the font high, and its place follows from its index alone, so neither a page
+// of items nor a scroll has a layout to make.
+class ListBoxView final : public QAbstractItemView {
   Q_OBJECT
 
 public:
@@ -89,30 +81,80 @@ public:
   void SetColumnWidth(int cxWidth);
   [[nodiscard]] int GetColumnWidth() const { return m_cxColumn; }
 
+  [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  [[nodiscard]] QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
-  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                       const QEvent* event) const override;
+  [[nodiscard]] QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  [[nodiscard]] int horizontalOffset() const override;
+  [[nodiscard]] int verticalOffset() const override;
+  [[nodiscard]] bool isIndexHidden(const QModelIndex& /*index*/) const override { return false; }
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  [[nodiscard]] QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const override;
+  void updateGeometries() override;
+  void reset() override;
+  void rowsInserted(const QModelIndex& parent, int nFirst, int nLast) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   bool viewportEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+  // What an item's picture depends on besides its text.
+  struct LookKey {
+    QFont font;
+    qint64 nPalette = 0;
+    bool bActive = false;
+    qreal dpr = 1;
+    QSize size;
+    const QStyle* pStyle = nullptr;
+    bool bKeyboardFocus = false;  // the window shows where the keyboard's focus is
+
+    bool operator==(const LookKey& other) const = default;
+  };
+
+  [[nodiscard]] bool IsMultiColumn() const { return (m_dwStyle & LBS_MULTICOLUMN) != 0; }
+  [[nodiscard]] int Count() const { return m_model.rowCount(); }
+  // Items in a column: as many as fit whole, at least one; a list of one column holds them all.
+  [[nodiscard]] int RowsPerColumn() const;
+  [[nodiscard]] QRect ItemRect(int nItem) const;
+  [[nodiscard]] int ItemAt(const QPoint& point) const;
+  void ScrollToItem(int nItem);
+  // The picture of an item: bSelected on the highlight, bFocused with the focus frame.
+  [[nodiscard]] const QPixmap& Look(int nItem, bool bSelected, bool bFocused, const LookKey& key);
+  void DrawItem(QPainter& painter, int nItem, const QRect& rect, bool bSelected, bool bFocused,
+                const LookKey& key);
   void OnSelectionChanged();
-  void UpdateGrid();
-  void UpdateRowFit();
+  void UpdateMetrics();
 
   ListBoxModel m_model;
-  ListBoxDelegate m_delegate;
   DWORD m_dwStyle;
   int m_cxColumn;
-  int m_nBottomMargin = 0;
-  int m_nSilent = 0;  // > 0 while the program itself changes the selection
+  int m_cyItem = 1;
+  qreal m_cyText = 0;  // the font's ascent and descent, centred in an item
+  int m_nSilent = 0;   // > 0 while the program itself changes the selection
   // The current item the view has told a screen reader of, and whether a change of selection waits
   // to be notified until it has (see OnSelectionChanged).
   QPersistentModelIndex m_announced;
   bool m_bSelChangePending = false;
+  // An item to scroll to once the list has its size: before it is shown it has none to go by.
+  QPersistentModelIndex m_pendingScroll;
+  LookKey m_lookKey;
+  // By the item's own bytes, for m_lookKey.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using Looks = std::unordered_map<std::string, QPixmap, TextHash, std::equal_to<>>;
+  std::array<Looks, 4> m_looks;  // plain, selected, focused, both
 };
 
 // The list box's widget for a template item, created as a child of pParent with the item's style

@@ -10,6 +10,7 @@
 #include "viewer/DumpDlg.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -386,7 +386,7 @@ TEST(ChromeStartTest, TheMainWindowsWidgetsAreDeletedWhenInitInstanceReturns) {
   QPointer<QWidget> pList;
   ModalScript script([&](QWidget* pModal) {
     pWindow = pModal;
-    pList = pModal->findChild<QListView*>();
+    pList = pModal->findChild<QAbstractItemView*>();
     ASSERT_NE(pList, nullptr);
     QTest::keyClick(KeyTarget(pModal), Qt::Key_Escape);
   });

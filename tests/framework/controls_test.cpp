@@ -9,13 +9,13 @@
 #include "framework/qt/Window.h"
 #include "support/TestResources.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -141,7 +141,7 @@ protected:
     m_dlg.DestroyWindow();
   }
 
-  [[nodiscard]] QListView* View() const { return static_cast<QListView*>(m_list.m_hWnd); }
+  [[nodiscard]] QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(m_list.m_hWnd); }
   [[nodiscard]] QLineEdit* Box(const CEdit& edit) const { return static_cast<QLineEdit*>(edit.m_hWnd); }
   [[nodiscard]] QRect ItemRect(int nIndex) const {
     return View()->visualRect(View()->model()->index(nIndex, 0));
@@ -468,7 +468,7 @@ TEST_F(ControlsTest, AListWithAClientEdgeAndOneColumnKeepsItsOneColumn) {
   constexpr DWORD kOneColumn = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY;
   const AFX_DLGITEM item = UnplacedItem("ListBox", kOneColumn, WS_EX_CLIENTEDGE);
   std::unique_ptr<QWidget> pWidget(qtport::CreateListBox(item, m_dlg.m_hWnd));
-  auto* pView = static_cast<QListView*>(pWidget.get());
+  auto* pView = static_cast<QAbstractItemView*>(pWidget.get());
   pView->setGeometry(0, 0, 100, 5 * pView->fontMetrics().height() + 2);
   pView->show();
   CListBox list;
@@ -514,7 +514,7 @@ TEST_F(ControlsTest, ItemsAreDrawnInTheFontTheListHasNow) {
   }
   fresh.SetCurSel(5);
   Drain();
-  const QImage expected = static_cast<QListView*>(pFresh.get())->viewport()->grab().toImage();
+  const QImage expected = static_cast<QAbstractItemView*>(pFresh.get())->viewport()->grab().toImage();
   fresh.Detach();
   EXPECT_EQ(View()->viewport()->grab().toImage(), expected);
 }

@@ -8,13 +8,13 @@
 #include "framework/qt/Window.h"
 #include "res/resource.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -186,7 +186,7 @@ bool IsKind(const QWidget* pControl, Kind kind) {
     case Kind::DefaultButton:
       return pButton != nullptr && pButton->isDefault();
     case Kind::List:
-      return qobject_cast<const QListView*>(pControl) != nullptr;
+      return qobject_cast<const QAbstractItemView*>(pControl) != nullptr;
     case Kind::Edit:
       return qobject_cast<const QLineEdit*>(pControl) != nullptr;
     case Kind::Progress:
@@ -383,9 +383,9 @@ TEST_F(LayoutTest, RowLabelsAreSunkenAndLevelWithTheListsRows) {
   }
   list.SetColumnWidth(20);
   QApplication::processEvents();
-  auto* pView = list.GetSafeHwnd()->findChild<QListView*>();
+  auto* pView = list.GetSafeHwnd()->findChild<QAbstractItemView*>();
   if (pView == nullptr) {
-    pView = qobject_cast<QListView*>(list.GetSafeHwnd());
+    pView = qobject_cast<QAbstractItemView*>(list.GetSafeHwnd());
   }
   ASSERT_NE(pView, nullptr);
 
