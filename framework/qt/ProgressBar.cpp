@@ -17,28 +17,74 @@ ProgressBar::ProgressBar(QWidget* pParent) : QProgressBar(pParent) {
   setValue(0);
   setTextVisible(false);
   m_nsFrame = FrameNanoseconds();
-  m_deferred.setSingleShot(true);
-  connect(&m_deferred, &QTimer::timeout, this, [this] { Draw(false); });
+  WatchWindow();
 }
 
 int ProgressBar::SetPos(int nPos) {
   const int nPrevious = m_nPos;
-  m_nPos = std::clamp(nPos, minimum(), maximum());
-  // Nothing to draw when the position is shown and none waits for its frame. While one waits, a
-  // position set again adds nothing either: a page sets each position some fifty times, and only a
-  // new one looks at the clock; the waiting one is drawn with the next new one, or after the handler.
-  if (m_deferred.isActive() ? m_nPos == nPrevious : m_nPos == value()) {
+  // A page sets each position some fifty times: only a new one has anything to do.
+  if (nPos == nPrevious) {
     return nPrevious;
   }
-  const qint64 nsFrame = m_nsFrame;
-  const qint64 nsSince = m_sinceDraw.isValid() ? m_sinceDraw.nsecsElapsed() : nsFrame;
-  if (nsSince >= nsFrame) {
-    m_deferred.stop();
-    Draw(true);
-  } else if (!m_deferred.isActive()) {
-    m_deferred.start(static_cast<int>((nsFrame - nsSince + 999999) / 1000000));
+  m_nPos = std::clamp(nPos, minimum(), maximum());
+  if (m_nPos == nPrevious) {
+    return nPrevious;
+  }
+  if (!m_sinceDrawn.isValid() || m_sinceDrawn.nsecsElapsed() >= m_nsFrame) {
+    // Not drawn for a frame: a move that starts after a pause shows at once, and so does each frame
+    // of a handler that keeps the window from drawing.
+    repaint();
+  } else if (!m_bAsked) {
+    m_bAsked = true;
+    update();
   }
   return nPrevious;
+}
+
+void ProgressBar::ShowPos() {
+  if (value() == m_nPos) {
+    return;
+  }
+  // The toolkit's bar repaints at once when its length changes visibly; with updates held it only
+  // takes the value (which a screen reader reads), and is drawn in the frame about to be drawn.
+  setUpdatesEnabled(false);
+  setValue(m_nPos);
+  setUpdatesEnabled(true);
+}
+
+void ProgressBar::WatchWindow() {
+  QWidget* pWindow = window();
+  if (pWindow == m_pWindow) {
+    return;
+  }
+  if (m_pWindow != nullptr) {
+    m_pWindow->removeEventFilter(this);
+  }
+  m_pWindow = pWindow;
+  if (pWindow != this) {
+    pWindow->installEventFilter(this);
+  }
+}
+
+bool ProgressBar::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  // The window is about to draw what changed: the bar takes its latest position first.
+  if (pEvent->type() == QEvent::UpdateRequest && pWatched == m_pWindow) {
+    ShowPos();
+  }
+  return QProgressBar::eventFilter(pWatched, pEvent);
+}
+
+QString ProgressBar::text() const {
+  // The toolkit makes its text afresh through the whole of its format each time the value changes,
+  // even when the text is not shown, at a cost of more than the rest of a page's hundred positions;
+  // the plain percentage is the same text made directly.
+  const int nMin = minimum();
+  const int nMax = maximum();
+  if (format() != QLatin1String("%p%") || nMax <= nMin || value() < nMin) {
+    return QProgressBar::text();
+  }
+  const auto nPercent = static_cast<int>((qint64{value()} - nMin) * 100.0 / (qint64{nMax} - nMin));
+  return locale().toString(nPercent) + QLatin1Char('%');
 }
 
 bool ProgressBar::Look::SameState(const Look& other) const {
@@ -49,6 +95,9 @@ bool ProgressBar::Look::SameState(const Look& other) const {
 
 void ProgressBar::changeEvent(QEvent* event) {
   QProgressBar::changeEvent(event);
+  if (event->type() == QEvent::ParentChange) {
+    WatchWindow();
+  }
   // What the looks do not record themselves.
   if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
     m_looks.clear();
@@ -56,7 +105,12 @@ void ProgressBar::changeEvent(QEvent* event) {
 }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {
-  ++m_nPaints;
+  // Drawn by itself or within the window's frame (a bar that is its own window has no other).
+  ShowPos();
+  m_sinceDrawn.start();
+  m_bAsked = false;
+  // The screen, and so its frame rate, can change only between draws.
+  m_nsFrame = FrameNanoseconds();
   QStyleOptionProgressBar option;
   initStyleOption(&option);
   if (option.minimum == option.maximum) {
@@ -98,22 +152,6 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, m_looks.back().pixmap);
-}
-
-void ProgressBar::Draw(bool bNow) {
-  m_sinceDraw.start();
-  // The screen, and so its frame rate, can change only between draws.
-  m_nsFrame = FrameNanoseconds();
-  const int nPaints = m_nPaints;
-  // setValue repaints by itself only when the bar's length changes visibly.
-  setValue(m_nPos);
-  if (m_nPaints == nPaints) {
-    if (bNow) {
-      repaint();
-    } else {
-      update();
-    }
-  }
 }
 
 qint64 ProgressBar::FrameNanoseconds() const {

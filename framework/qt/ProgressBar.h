@@ -7,16 +7,19 @@
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
-#include <QTimer>
 
 #include <vector>
 
 namespace qtport {
 
-// Draws at most once a display frame, always ending with the last position: a page sets the
-// position thousands of times within one handler, and drawing each would cost more than the page.
+// Draws at most once a display frame: a page sets the position thousands of times within one
+// handler, and drawing each would cost more than the page. A new position after a frame without
+// drawing is drawn at once (the start of a load, and each frame of a handler that keeps the window
+// from drawing); one within the frame is drawn with the window's next frame, together with whatever
+// else the handler changed, so the frame after a page load shows the bar where the load left it.
 class ProgressBar final : public QProgressBar {
   Q_OBJECT
 
@@ -26,7 +29,11 @@ public:
   int SetPos(int nPos);  // returns the previous position
   [[nodiscard]] int GetPos() const { return m_nPos; }
 
+  [[nodiscard]] QString text() const override;
+
 protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -48,15 +55,17 @@ private:
     [[nodiscard]] bool SameState(const Look& other) const;
   };
 
-  void Draw(bool bNow);
   [[nodiscard]] qint64 FrameNanoseconds() const;
+  // Gives the toolkit's bar the latest position, just before it is drawn.
+  void ShowPos();
+  void WatchWindow();
 
   int m_nPos = 0;
-  int m_nPaints = 0;
   qint64 m_nsFrame = 0;
-  QElapsedTimer m_sinceDraw;
-  QTimer m_deferred;
-  std::vector<Look> m_looks;  // the latest last
+  QElapsedTimer m_sinceDrawn;   // invalid before the first draw
+  bool m_bAsked = false;        // a draw with the window's next frame is asked for
+  std::vector<Look> m_looks;    // the latest last
+  QPointer<QWidget> m_pWindow;  // whose frames the bar is drawn in
 };
 
 // The progress bar's widget for a template item, created as a child of pParent with the item's style
