@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -104,7 +105,10 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
 
 ULONGLONG CFile::GetLength() const {
   if (!IsOpen()) ThrowErrno(Op::length, EBADF);
-  if (m_bPseudoFile) return CountLength();
+  if (m_bPseudoFile) {
+    TakeSnapshot(Op::length);
+    return m_nSnapshot;
+  }
   struct stat st {};
   if (::fstat(m_hFile, &st) != 0) ThrowErrno(Op::length, errno);
   if (S_ISREG(st.st_mode)) return static_cast<ULONGLONG>(st.st_size);
@@ -117,20 +121,27 @@ ULONGLONG CFile::GetLength() const {
   return static_cast<ULONGLONG>(nEnd);
 }
 
-ULONGLONG CFile::CountLength() const {
-  std::vector<unsigned char> buf(64 * 1024);
+void CFile::TakeSnapshot(CFileException::Operation op) const {
+  if (m_pSnapshot != nullptr) return;
+  void* pRoom = ::mmap(nullptr, kPseudoFileLengthMax, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (pRoom == MAP_FAILED) ThrowErrno(op, errno);
+  auto* pb = static_cast<unsigned char*>(pRoom);
   ULONGLONG nLength = 0;
   while (nLength < kPseudoFileLengthMax) {
-    const std::size_t nWant = std::min<ULONGLONG>(buf.size(), kPseudoFileLengthMax - nLength);
-    const ssize_t n = ::pread(m_hFile, buf.data(), nWant, static_cast<off_t>(nLength));
+    const std::size_t nWant = std::min<ULONGLONG>(64 * 1024, kPseudoFileLengthMax - nLength);
+    const ssize_t n = ::pread(m_hFile, pb + nLength, nWant, static_cast<off_t>(nLength));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(Op::length, errno);
+      const int err = errno;
+      ::munmap(pRoom, kPseudoFileLengthMax);
+      ThrowErrno(op, err);
     }
     if (n == 0) break;
     nLength += static_cast<ULONGLONG>(n);
   }
-  return nLength;
+  m_pSnapshot = pb;
+  m_nSnapshot = nLength;
 }
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
@@ -146,6 +157,15 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
   if (nCount == 0) return 0;
   ASSERT(lpBuf != nullptr);
   auto* pb = static_cast<unsigned char*>(lpBuf);
+  if (m_bPseudoFile) {
+    TakeSnapshot(Op::read);
+    const UINT nGot = m_nPosition >= m_nSnapshot
+                          ? 0
+                          : static_cast<UINT>(std::min<ULONGLONG>(nCount, m_nSnapshot - m_nPosition));
+    std::copy_n(m_pSnapshot + m_nPosition, nGot, pb);
+    m_nPosition += nGot;
+    return nGot;
+  }
   UINT nDone = 0;
   while (nDone < nCount) {
     const ssize_t n = ::pread(m_hFile, pb + nDone, nCount - nDone, static_cast<off_t>(m_nPosition + nDone));
@@ -169,6 +189,10 @@ void CFile::Close() {
   m_hFile = hFileNull;
   m_nPosition = 0;
   m_bPseudoFile = false;
+  // The snapshot's memory goes back now, not when the next one is taken.
+  if (m_pSnapshot != nullptr) ::munmap(m_pSnapshot, kPseudoFileLengthMax);
+  m_pSnapshot = nullptr;
+  m_nSnapshot = 0;
 }
 
 void CFile::ThrowErrno(CFileException::Operation op, int nErrno) const {

@@ -30,8 +30,10 @@ public:
   // socket or a character device is refused before it is opened, not waited on.
   virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
   // The rest raise CFileException with the path and the system's reason.
-  // In procfs and sysfs, whose files give sizes that say nothing, the length is what a read to the
-  // end gives now, counted up to 64 MiB (a longer one is taken as 64 MiB).
+  // In procfs and sysfs, whose files give sizes that say nothing and make up their bytes anew at
+  // each read, the first length taken reads the file to its end, up to 64 MiB (a longer one is
+  // taken as its first 64 MiB), and keeps those bytes: the length and every read after it are of
+  // that one snapshot, which Close gives back.
   [[nodiscard]] ULONGLONG GetLength() const;
   ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
   // Reads up to nCount bytes at the current position; fewer only at the end of the file.
@@ -45,9 +47,14 @@ public:
 
 private:
   [[noreturn]] void ThrowErrno(CFileException::Operation op, int nErrno) const;
-  [[nodiscard]] ULONGLONG CountLength() const;
+  // Reads a pseudo-file to its end (or the bound) into m_snapshot, once.
+  void TakeSnapshot(CFileException::Operation op) const;
 
   CString m_strFileName;
   ULONGLONG m_nPosition = 0;
   bool m_bPseudoFile = false;  // in procfs or sysfs
+  // A pseudo-file's bytes as taken once, at the first length or read: room for the bound is set
+  // aside in the address space, and only what the file fills takes memory.
+  mutable unsigned char* m_pSnapshot = nullptr;
+  mutable ULONGLONG m_nSnapshot = 0;
 };

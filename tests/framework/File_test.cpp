@@ -411,6 +411,45 @@ TEST(CFilePseudoFileTest, LengthStopsAtSixtyFourMebibytes) {
   EXPECT_EQ(file.GetLength(), 0x4000000u);
 }
 
+// The resident memory of this process, in bytes.
+long long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long long nPages = 0;
+  long long nResident = 0;
+  statm >> nPages >> nResident;
+  return nResident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A pseudo-file is made anew at each read: this process's own I/O counters change with every read it
+// makes. Its bytes are taken once, with the length: every later read, near the end too, is of those,
+// and closing the file gives their memory back.
+TEST(CFilePseudoFileTest, BytesAreTakenOnceWithTheLengthAndGivenBackOnClose) {
+  const char* path = "/proc/self/io";
+  if (ReadToTheEnd(path).empty()) GTEST_SKIP() << "cannot read " << path;
+  CFile file;
+  ASSERT_TRUE(file.Open(path, kViewerFlags));
+  const ULONGLONG nLength = file.GetLength();
+  ASSERT_GT(nLength, 0u);
+  std::string taken(nLength + 10, '\0');
+  ASSERT_EQ(file.Read(taken.data(), static_cast<UINT>(taken.size())), nLength);
+  taken.resize(nLength);
+  EXPECT_NE(ReadToTheEnd(path), taken) << "the file itself has changed since";
+  EXPECT_EQ(file.GetLength(), nLength);
+  std::string tail(10, '\0');
+  file.Seek(static_cast<LONGLONG>(nLength) - 10, CFile::begin);
+  ASSERT_EQ(file.Read(tail.data(), 10), 10u);
+  EXPECT_EQ(tail, taken.substr(nLength - 10));
+
+  // 64 MiB of page-table entries, far more than the program holds otherwise.
+  CFile big;
+  ASSERT_TRUE(big.Open("/proc/self/pagemap", kViewerFlags));
+  const long long nBefore = ResidentBytes();
+  ASSERT_EQ(big.GetLength(), 0x4000000u);
+  EXPECT_GT(ResidentBytes() - nBefore, 60LL << 20) << "the bytes are held";
+  big.Close();
+  EXPECT_LT(ResidentBytes() - nBefore, 4LL << 20) << "and given back";
+}
+
 TEST(CFilePseudoFileTest, AFailedReadWhileCountingRaisesWithTheLength) {
   // The first page of the address space is never mapped: reading it fails.
   CFile file;
