@@ -1,25 +1,31 @@
 // Measures a program's start from outside: the time from starting it to the X server mapping its
-// first top-level window, then closes that window as the close box would and waits for the program
-// to end.
+// first top-level window, and to the window's first full paint (the program has drawn every pixel
+// of it since it mapped, as the X server's damage reports say); then closes that window as the close
+// box would and waits for the program to end.
 //
 //   start_watch COMMAND [ARGS...]
 //
-// Prints the time in milliseconds on standard output; exits non-zero when no window appears within
-// 20 s or the program does not end within 10 s of being closed.
+// Prints the two times in milliseconds on one line of standard output, to the map and to the first
+// full paint; exits non-zero when no window appears and is painted within 20 s or the program does
+// not end within 10 s of being closed.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,34 @@ int Reap(pid_t child, Clock::time_point deadline) {
   return -1;
 }
 
+// Which pixels of a window have been drawn since it mapped.
+class Coverage {
+public:
+  void Start(int cx, int cy) {
+    m_cx = cx;
+    m_cy = cy;
+    m_left = static_cast<long>(cx) * cy;
+    m_drawn.assign(static_cast<std::size_t>(m_left), 0);
+  }
+  void Add(int x, int y, int cx, int cy) {
+    for (int row = std::max(0, y); row < std::min(m_cy, y + cy); ++row) {
+      for (int col = std::max(0, x); col < std::min(m_cx, x + cx); ++col) {
+        unsigned char& drawn = m_drawn[static_cast<std::size_t>(row) * m_cx + col];
+        m_left -= drawn == 0 ? 1 : 0;
+        drawn = 1;
+      }
+    }
+  }
+  [[nodiscard]] bool Started() const { return !m_drawn.empty(); }
+  [[nodiscard]] bool Full() const { return Started() && m_left == 0; }
+
+private:
+  int m_cx = 0;
+  int m_cy = 0;
+  long m_left = 0;
+  std::vector<unsigned char> m_drawn;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +116,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "start_watch: cannot open the display\n");
     return 2;
   }
-  // Top-level windows are the root's children: their mapping is reported to us before we start.
+  int nDamageEvent = 0;
+  int nDamageError = 0;
+  if (XDamageQueryExtension(pDisplay, &nDamageEvent, &nDamageError) == False) {
+    std::fprintf(stderr, "start_watch: the X server reports no damage\n");
+    return 2;
+  }
+  // Top-level windows are the root's children: their creation and mapping are reported to us
+  // before we start. Each one's drawing is watched from its creation, before anything can draw it.
   XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureNotifyMask);
   XSync(pDisplay, False);
 
@@ -100,21 +141,35 @@ int main(int argc, char** argv) {
   }
 
   Window window = 0;
+  Coverage drawn;
   XEvent event;
-  const auto mapDeadline = start + std::chrono::seconds(20);
-  while (window == 0 && NextEvent(pDisplay, &event, mapDeadline)) {
+  Clock::time_point shown;
+  const auto deadline = start + std::chrono::seconds(20);
+  while (!drawn.Full() && NextEvent(pDisplay, &event, deadline)) {
     // Menus and tooltips set override-redirect; the main window does not.
-    if (event.type == MapNotify && event.xmap.override_redirect == False) {
+    if (event.type == CreateNotify && event.xcreatewindow.override_redirect == False) {
+      XDamageCreate(pDisplay, event.xcreatewindow.window, XDamageReportRawRectangles);
+    } else if (event.type == MapNotify && event.xmap.override_redirect == False && window == 0) {
+      shown = Clock::now();
       window = event.xmap.window;
+      XWindowAttributes attributes{};
+      XGetWindowAttributes(pDisplay, window, &attributes);
+      drawn.Start(attributes.width, attributes.height);
+    } else if (event.type == nDamageEvent + XDamageNotify) {
+      const auto* pDamage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+      if (pDamage->drawable == window && drawn.Started()) {
+        drawn.Add(pDamage->area.x, pDamage->area.y, pDamage->area.width, pDamage->area.height);
+      }
     }
   }
-  const auto shown = Clock::now();
-  if (window == 0) {
-    std::fprintf(stderr, "start_watch: no window appeared within 20 s\n");
+  const auto painted = Clock::now();
+  if (!drawn.Full()) {
+    std::fprintf(stderr, "start_watch: no window appeared and was painted within 20 s\n");
     Reap(child, Clock::now());
     return 1;
   }
-  std::printf("%.1f\n", std::chrono::duration<double, std::milli>(shown - start).count());
+  std::printf("%.1f %.1f\n", std::chrono::duration<double, std::milli>(shown - start).count(),
+              std::chrono::duration<double, std::milli>(painted - start).count());
   std::fflush(stdout);
 
   CloseWindow(pDisplay, window);

@@ -12,6 +12,7 @@
 
 #include "button_click.h"
 #include "file_choice.h"
+#include "page_references.h"
 
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
@@ -26,9 +27,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
-#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
@@ -126,9 +125,10 @@ public:
     m_counters.back().second->Watch(pWidget);
   }
 
-  // Returns the time taken, in seconds.
+  // Returns the time taken, in seconds. Never inlined, so that a profile can be cut to the timed work
+  // by this function's name.
   template <typename F>
-  double Time(F&& work) {
+  [[gnu::noinline]] double Time(F&& work) {
     SetCounting(true);
     const auto start = Clock::now();
     work();
@@ -270,81 +270,33 @@ struct PageFile {
   bool ok = dir.IsValid() && MakeFile(path, 3 * DUMP_PAGE_SIZE, {0});
 };
 
-// A window of the main window's size with a Qt list and bar where the main window has its own, in
-// the same font, beside the main window on the screen: the references fill it.
-class ReferenceWindow {
-public:
-  ReferenceWindow(const BenchDlg& dlg, const QString& strTitle, QPoint origin) {
-    QWidget* pList = dlg.m_state.m_listDump.GetSafeHwnd();
-    QWidget* pBar = dlg.m_state.m_progress.GetSafeHwnd();
-    m_window.setWindowTitle(strTitle);
-    m_window.setFont(dlg.m_hWnd->font());
-    m_window.resize(dlg.m_hWnd->size());
-    m_window.move(origin);
-    m_pList = new QListWidget(&m_window);
-    m_pList->setFont(pList->font());
-    m_pList->setGeometry(pList->geometry());
-    m_pBar = new QProgressBar(&m_window);
-    m_pBar->setGeometry(pBar->geometry());
-    m_pBar->setRange(0, 100);
-    m_pBar->setTextVisible(false);
-  }
-
-  bool Show() {
-    m_window.show();
-    return WaitExposed(&m_window);
-  }
-
-  QWidget m_window;
-  QListWidget* m_pList;
-  QProgressBar* m_pBar;
-};
-
-// The fill a literal port of the window does: one widget item per byte appended to a plain
-// single-column list (laying the items out in columns only made it slower), the bar set after each.
-void LiteralFill(ReferenceWindow& ref, const std::vector<std::uint8_t>& bytes) {
-  ref.m_pList->clear();
-  ref.m_pBar->setValue(0);
-  const int nCount = static_cast<int>(bytes.size());
-  for (int i = 0; i < nCount; ++i) {
-    ref.m_pList->addItem(QString::asprintf("%02x", bytes[static_cast<std::size_t>(i)]));
-    ref.m_pBar->setValue((i + 1) * 100 / nCount);
-  }
-  ref.m_pList->setCurrentRow(0);
+// Where the main window has its list, bar and readout boxes, for the references to match.
+PageWindowShape ShapeOf(const BenchDlg& dlg) {
+  PageWindowShape shape;
+  shape.size = dlg.m_hWnd->size();
+  shape.font = dlg.m_hWnd->font();
+  shape.listFont = dlg.m_state.m_listDump.GetSafeHwnd()->font();
+  shape.list = dlg.m_state.m_listDump.GetSafeHwnd()->geometry();
+  shape.bar = dlg.m_state.m_progress.GetSafeHwnd()->geometry();
+  shape.address = dlg.m_state.m_editAddress.GetSafeHwnd()->geometry();
+  shape.chars = dlg.m_state.m_editChars.GetSafeHwnd()->geometry();
+  shape.cxColumn = DUMP_COLUMN_WIDTH;
+  return shape;
 }
 
-// The list a competent Qt programmer would make of it: columns top to bottom, wrapping, items of one
-// size on the same grid as the main window's, unelided, filled in one call, the bar set once at the
-// end.
-void SetUpCompetent(ReferenceWindow& ref) {
-  QListWidget* pList = ref.m_pList;
-  pList->setViewMode(QListView::ListMode);
-  pList->setFlow(QListView::TopToBottom);
-  pList->setWrapping(true);
-  pList->setResizeMode(QListView::Adjust);
-  pList->setUniformItemSizes(true);
-  pList->setGridSize(QSize(DUMP_COLUMN_WIDTH, pList->fontMetrics().height()));
-  // Two digits fill most of a 20-pixel column: the default would show "…" for most items.
-  pList->setTextElideMode(Qt::ElideNone);
-  pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-void CompetentFill(ReferenceWindow& ref, const std::vector<std::uint8_t>& bytes) {
-  QStringList items;
-  items.reserve(static_cast<qsizetype>(bytes.size()));
-  for (const std::uint8_t byte : bytes) {
-    items << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+// Each round's ratio of one series to another: the median, the lowest and the highest.
+void ReportRatios(benchmark::State& state, const std::string& name, const std::vector<double>& ratios) {
+  if (!ratios.empty()) {
+    state.counters[name + "_ratio"] = Median(ratios);
+    state.counters[name + "_ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters[name + "_ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
   }
-  ref.m_pList->clear();
-  ref.m_pList->addItems(items);
-  ref.m_pBar->setValue(100);
-  ref.m_pList->setCurrentRow(0);
 }
 
-// The page load beside both references in turns: each round loads the page in the main window, then
-// fills the competent reference, then the literal one, so that all three see the same machine. The
-// ratios are the medians of each round's ratio.
+// The page load beside the references in turns: each round loads the page in the main window, then
+// fills each reference and pushes the floor's image, every turn after the same idle time, so that
+// all see the same machine. A reference's ratio is its time over the page load's in the same round;
+// the floor's is the page load's time over the floor's.
 void BM_PageLoad(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
@@ -354,66 +306,78 @@ void BM_PageLoad(benchmark::State& state) {
   }
   // Side by side with the main window, so no window covers another.
   const QRect frame = dlg.m_hWnd->frameGeometry();
-  ReferenceWindow competent(dlg, QStringLiteral("competent reference"),
-                            QPoint(frame.right() + 1, frame.top()));
-  ReferenceWindow literal(dlg, QStringLiteral("literal reference"), QPoint(frame.left(), frame.bottom() + 1));
-  SetUpCompetent(competent);
-  if (!competent.Show() || !literal.Show()) {
-    state.SkipWithError("a reference window does not come on the screen");
+  const PageWindowShape shape = ShapeOf(dlg);
+  ModelViewReference modelView(shape, QPoint(frame.right() + 1, frame.top()));
+  CellsReference cells(shape, QPoint(frame.left(), frame.bottom() + 1));
+  ItemWidgetReference itemWidget(shape, QPoint(frame.right() + 1, frame.bottom() + 1));
+  // The floor pushes the main window's own picture, a full page listed.
+  ImageReference floor(dlg.m_hWnd->grab().toImage(), QPoint(2 * frame.right() + 2, frame.top()));
+  PageReference* const references[] = {&modelView, &cells, &itemWidget};
+  const char* const names[] = {"model_view", "cells", "item_widget"};
+  for (PageReference* pRef : references) {
+    if (!pRef->Show()) {
+      state.SkipWithError("a reference window does not come on the screen");
+      return;
+    }
+  }
+  if (!floor.Show()) {
+    state.SkipWithError("the floor's window does not come on the screen");
     return;
   }
   const std::vector<std::uint8_t> bytes = Pattern(DUMP_PAGE_SIZE);
-  std::vector<double> competentRatios;
-  std::vector<double> literalRatios;
+  std::vector<double> ratios[std::size(references)];
+  std::vector<double> floorRatios;
   {
     Samples ours(state);
-    Samples competentSamples(state, "competent_");
-    Samples literalSamples(state, "literal_");
     ours.Watch("list_paints", dlg.m_state.m_listDump.GetSafeHwnd());
     ours.Watch("bar_paints", dlg.m_state.m_progress.GetSafeHwnd());
-    competentSamples.Watch("list_paints", competent.m_pList);
-    competentSamples.Watch("bar_paints", competent.m_pBar);
-    literalSamples.Watch("list_paints", literal.m_pList);
-    literalSamples.Watch("bar_paints", literal.m_pBar);
+    ours.Watch("address_paints", dlg.m_state.m_editAddress.GetSafeHwnd());
+    ours.Watch("chars_paints", dlg.m_state.m_editChars.GetSafeHwnd());
+    std::vector<std::unique_ptr<Samples>> samples;
+    for (std::size_t i = 0; i < std::size(references); ++i) {
+      samples.push_back(std::make_unique<Samples>(state, std::string(names[i]) + "_"));
+      samples.back()->Watch("list_paints", references[i]->List());
+      samples.back()->Watch("bar_paints", references[i]->Bar());
+    }
+    Samples floorSamples(state, "floor_");
+    floorSamples.Watch("window_paints", floor.Window());
     for (auto _ : state) {
       const double seconds = ours.Time([&] {
         dlg.m_state.LoadPage();
         Drain();
       });
       dlg.Settle();
-      // The bar stands at 0 before the fill that sets it once, so that it draws as ours does.
-      competent.m_pBar->setValue(0);
+      double total = seconds;
+      for (std::size_t i = 0; i < std::size(references); ++i) {
+        references[i]->Rewind();
+        Idle();
+        const double refSeconds = samples[i]->Time([&] {
+          references[i]->Fill(bytes, 0);
+          Drain();
+        });
+        ratios[i].push_back(refSeconds / seconds);
+        total += refSeconds;
+      }
       Idle();
-      const double competentSeconds = competentSamples.Time([&] {
-        CompetentFill(competent, bytes);
+      const double floorSeconds = floorSamples.Time([&] {
+        floor.Push();
         Drain();
       });
+      floorRatios.push_back(seconds / floorSeconds);
+      state.SetIterationTime(total + floorSeconds);
       Idle();
-      const double literalSeconds = literalSamples.Time([&] {
-        LiteralFill(literal, bytes);
-        Drain();
-      });
-      Idle();
-      competentRatios.push_back(competentSeconds / seconds);
-      literalRatios.push_back(literalSeconds / seconds);
-      state.SetIterationTime(seconds + competentSeconds + literalSeconds);
     }
   }
-  for (const auto& [name, ratios] :
-       {std::pair{"competent_ratio", &competentRatios}, {"literal_ratio", &literalRatios}}) {
-    if (!ratios->empty()) {
-      state.counters[name] = Median(*ratios);
-      state.counters[std::string(name) + "_min"] = *std::min_element(ratios->begin(), ratios->end());
-      state.counters[std::string(name) + "_max"] = *std::max_element(ratios->begin(), ratios->end());
-    }
+  for (std::size_t i = 0; i < std::size(references); ++i) {
+    ReportRatios(state, names[i], ratios[i]);
   }
+  ReportRatios(state, "floor", floorRatios);
   if (!ShowsFullPage(state, dlg, 0)) {
     return;
   }
-  for (const ReferenceWindow* pRef : {&competent, &literal}) {
-    if (pRef->m_pList->count() != DUMP_PAGE_SIZE || pRef->m_pList->currentRow() != 0 ||
-        pRef->m_pList->item(1)->text() != QStringLiteral("07") || pRef->m_pBar->value() != 100) {
-      state.SkipWithError("a reference list is not full");
+  for (const PageReference* pRef : references) {
+    if (!pRef->ShowsPage(bytes)) {
+      state.SkipWithError("a reference does not show the page");
       return;
     }
   }
@@ -476,9 +440,14 @@ void BM_Readout(benchmark::State& state) {
   }
 }
 
+// The largest pseudo-file of the kernel's that this machine has, for a page turn near its end.
+const char* const kProcFile = "/proc/kallsyms";
+
 // A click on "＞" from the page at the start and from the page near the end of a sparse 5 GiB file,
-// taking turns, so that both see the same machine; both pages hold the same bytes. The iteration's
-// time is the two turns together; start_median_ms and end_median_ms compare them.
+// and from the page near the end of a pseudo-file of some megabytes in a second window, taking turns,
+// so that all see the same machine; the file's two pages hold the same bytes. The iteration's time
+// is the turns together; start_median_ms, end_median_ms and proc_median_ms compare them, and the
+// end_ and proc_ ratios are each round's turn over the one at the start in the same round.
 void BM_PageTurn(benchmark::State& state) {
   ScratchDir dir;
   const std::string path = dir / "huge";
@@ -487,33 +456,56 @@ void BM_PageTurn(benchmark::State& state) {
     state.SkipWithError("cannot make or open the sparse 5 GiB file");
     return;
   }
+  const QRect frame = dlg.m_hWnd->frameGeometry();
+  BenchDlg procDlg;
+  procDlg.m_hWnd->move(frame.right() + 1, frame.top());
+  if (!procDlg.m_bReady || !procDlg.Open(kProcFile) || procDlg.m_state.m_nFileLength < 4 * DUMP_PAGE_SIZE) {
+    state.SkipWithError("cannot open the pseudo-file, or it is shorter than four pages");
+    return;
+  }
+  const LONGLONG nProcNearEnd = (procDlg.m_state.m_nFileLength / DUMP_PAGE_SIZE - 2) * DUMP_PAGE_SIZE;
   bool ok = true;
+  std::vector<double> endRatios;
+  std::vector<double> procRatios;
   {
     Samples atStart(state, "start_");
     Samples nearEnd(state, "end_");
+    Samples procEnd(state, "proc_");
     for (Samples* pSamples : {&atStart, &nearEnd}) {
       pSamples->Watch("list_paints", dlg.m_state.m_listDump.GetSafeHwnd());
       pSamples->Watch("bar_paints", dlg.m_state.m_progress.GetSafeHwnd());
     }
-    const auto turn = [&] {
-      ok = ok && dlg.Click(IDC_NEXT);
-      Drain();
+    procEnd.Watch("list_paints", procDlg.m_state.m_listDump.GetSafeHwnd());
+    procEnd.Watch("bar_paints", procDlg.m_state.m_progress.GetSafeHwnd());
+    const auto turn = [&](BenchDlg& window) {
+      return [&] {
+        ok = ok && window.Click(IDC_NEXT);
+        Drain();
+      };
     };
     for (auto _ : state) {
       dlg.m_state.m_nPageStart = 0;
-      double seconds = atStart.Time(turn);
+      const double startSeconds = atStart.Time(turn(dlg));
       dlg.Settle();
       ok = ok && ShowsFullPage(state, dlg, DUMP_PAGE_SIZE);
       dlg.m_state.m_nPageStart = kHugeNearEnd;
-      seconds += nearEnd.Time(turn);
+      const double endSeconds = nearEnd.Time(turn(dlg));
       dlg.Settle();
       ok = ok && ShowsFullPage(state, dlg, kHugeNearEnd + DUMP_PAGE_SIZE);
-      state.SetIterationTime(seconds);
+      procDlg.m_state.m_nPageStart = nProcNearEnd;
+      const double procSeconds = procEnd.Time(turn(procDlg));
+      procDlg.Settle();
+      ok = ok && ShowsFullPage(state, procDlg, nProcNearEnd + DUMP_PAGE_SIZE);
+      endRatios.push_back(endSeconds / startSeconds);
+      procRatios.push_back(procSeconds / startSeconds);
+      state.SetIterationTime(startSeconds + endSeconds + procSeconds);
       if (!ok) {
         break;
       }
     }
   }
+  ReportRatios(state, "end", endRatios);
+  ReportRatios(state, "proc", procRatios);
   // Closed before the directory goes, so the space is given back at once.
   dlg.m_state.m_file.Close();
 }
@@ -587,7 +579,7 @@ int main(int argc, char** argv) {
     return benchmark::RegisterBenchmark(pszName, pBenchmark)->UseManualTime()->Unit(benchmark::kMillisecond);
   };
   add("BM_FormatItems", BM_FormatItems);
-  add("BM_PageLoad", BM_PageLoad)->Iterations(Rounds("BENCH_LOAD_ROUNDS", 60));
+  add("BM_PageLoad", BM_PageLoad)->Iterations(Rounds("BENCH_LOAD_ROUNDS", 300));
   add("BM_Readout", BM_Readout);
   add("BM_PageTurn", BM_PageTurn);
   add("BM_Open", BM_Open)->Iterations(Rounds("BENCH_OPEN_ROUNDS", 40));

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev clang-format
+  # the benchmarks: a start timed to the first full paint, read from the X server's damage reports
+  libxdamage-dev
   # run: the dialog font's stand-in, Qt's X11 platform plugin and Japanese texts
   fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n
   # tests: a virtual X display, input from outside, the accessibility bus, screenshots
