@@ -141,7 +141,6 @@ ListBoxView::ListBoxView(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
             [pBar](int nMin, int nMax) { pBar->setEnabled(nMax > nMin); });
   }
 
-  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBoxView::OnSelectionChanged);
   UpdateMetrics();
 }
 
@@ -399,12 +398,30 @@ void ListBoxView::currentChanged(const QModelIndex& current, const QModelIndex& 
   }
   QAbstractItemView::currentChanged(current, previous);
   m_announced = current;
-  if (std::exchange(m_bSelChangePending, false)) {
-    NotifyParent(this, LBN_SELCHANGE);
+  if (std::exchange(m_bSelectionPending, false)) {
+    ApplySelectionChange(std::exchange(m_pendingSelected, {}), std::exchange(m_pendingDeselected, {}));
   }
 }
 
+// A key makes an item current and selects it in one step, and the selection is reported first: a
+// screen reader then heard of the selection and of the parent's readout, a dozen events that it
+// works through before it speaks, and only then of the item the key moved to. So a change of
+// selection that comes with a new current item waits until the view has announced that item; a
+// click, which makes the item current first, goes on at once.
 void ListBoxView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (selectionModel()->currentIndex() != m_announced) {
+    if (m_bSelectionPending) {
+      ApplySelectionChange(m_pendingSelected, m_pendingDeselected);
+    }
+    m_pendingSelected = selected;
+    m_pendingDeselected = deselected;
+    m_bSelectionPending = true;
+    return;
+  }
+  ApplySelectionChange(selected, deselected);
+}
+
+void ListBoxView::ApplySelectionChange(const QItemSelection& selected, const QItemSelection& deselected) {
   if (QAccessible::isActive()) {
     for (const auto& [pSelection, type] :
          {std::pair{&selected, QAccessible::SelectionAdd}, {&deselected, QAccessible::SelectionRemove}}) {
@@ -416,6 +433,9 @@ void ListBoxView::selectionChanged(const QItemSelection& selected, const QItemSe
     }
   }
   QAbstractItemView::selectionChanged(selected, deselected);
+  if (m_nSilent == 0 && (m_dwStyle & LBS_NOTIFY) != 0) {
+    NotifyParent(this, LBN_SELCHANGE);
+  }
 }
 
 bool ListBoxView::viewportEvent(QEvent* event) {
@@ -600,21 +620,6 @@ void ListBoxView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     UpdateMetrics();
   }
-}
-
-void ListBoxView::OnSelectionChanged() {
-  if (m_nSilent != 0 || (m_dwStyle & LBS_NOTIFY) == 0) {
-    return;
-  }
-  // A key moves the current item and selects it in one step, which reports the selection first: the
-  // parent's readout would then reach a screen reader before the item the key moved to, and the
-  // reader would work through the readout's changes before it speaks the item. So the parent hears
-  // of the change once the view has announced its new current item (a click announces it first).
-  if (selectionModel()->currentIndex() != m_announced) {
-    m_bSelChangePending = true;
-    return;
-  }
-  NotifyParent(this, LBN_SELCHANGE);
 }
 
 void ListBoxView::UpdateMetrics() {

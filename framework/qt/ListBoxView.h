@@ -132,7 +132,9 @@ private:
   [[nodiscard]] const QPixmap& Look(int nItem, bool bSelected, bool bFocused, const LookKey& key);
   void DrawItem(QPainter& painter, int nItem, const QRect& rect, bool bSelected, bool bFocused,
                 const LookKey& key);
-  void OnSelectionChanged();
+  // The view's own handling of a change of selection (which tells a screen reader of it), then the
+  // parent's notification.
+  void ApplySelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
   void UpdateMetrics();
 
   ListBoxModel m_model;
@@ -141,10 +143,12 @@ private:
   int m_cyItem = 1;
   qreal m_cyText = 0;  // the font's ascent and descent, centred in an item
   int m_nSilent = 0;   // > 0 while the program itself changes the selection
-  // The current item the view has told a screen reader of, and whether a change of selection waits
-  // to be notified until it has (see OnSelectionChanged).
+  // The current item the view has told a screen reader of, and a change of selection that waits
+  // until it has (see selectionChanged).
   QPersistentModelIndex m_announced;
-  bool m_bSelChangePending = false;
+  bool m_bSelectionPending = false;
+  QItemSelection m_pendingSelected;
+  QItemSelection m_pendingDeselected;
   // An item to scroll to once the list has its size: before it is shown it has none to go by.
   QPersistentModelIndex m_pendingScroll;
   LookKey m_lookKey;

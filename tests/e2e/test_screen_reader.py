@@ -1,6 +1,6 @@
 """A screen reader user walks full and short pages of a Shift-JIS text file with the arrow keys and
 pages with the buttons. A screen reader speaks what has the focus: every move must hand it the new
-item while that item still reports the focused state, before anything of the readout boxes; the
+item while that item still reports the focused state, before the selection and the readout boxes; the
 item reads with its address and its character, Japanese included, and the selected item's
 description carries the readout and where the page lies. The excerpt box says its text is
 Japanese; the paging buttons say why they do nothing at the ends; the system menu is heard as it
@@ -76,11 +76,15 @@ def wait_focus(app, events, page_start, index, what):
     events.pump()
     focus = [e for e in events.events if e[0] == "focus:"]
     h.check_equal(focus[-1][2], name, f"where the focus ends {what}")
+    # The reader hears of the item before it hears of the selection or of the readout boxes, whose
+    # events it would work through first.
     first_focus = next(i for i, e in enumerate(events.events) if e[0] == "focus:" and e[2] == name)
-    boxes = [i for i, e in enumerate(events.events)
-             if e[0].startswith("object:text-") and e[2] in ("Address", "Character")]
-    h.check(not boxes or first_focus < boxes[0],
-            f"the item's focus event before the readout boxes' events {what}: {events.events}")
+    later = [i for i, e in enumerate(events.events)
+             if (e[0].startswith("object:text-") and e[2] in ("Address", "Character"))
+             or (e[0] == "object:state-changed:selected" and ", address " in e[2])]
+    h.check(not later or first_focus < later[0],
+            f"the item's focus event before the selection's and the readout boxes' events {what}: "
+            f"{events.events}")
     h.check_equal(app.item(index).description, item_description(page_start, index),
                   f"the description of the item {what}")
 
