@@ -15,8 +15,10 @@ install, and the screen reader's timing makes its transcript a record, not a che
     /usr/bin/python3 scripts/screen-reader-walk.py build/app/vemo
 
 Each step is printed in brackets with the time from its key to the first utterance; a table of the
-moves' and the Tabs' times ends the transcript. VEMO_E2E_KEEP=1 keeps the scratch folder with
-the program's output and has Orca write its debug log there (orca-debug.txt), which slows it.
+moves' and the Tabs' times ends the transcript. VEMO_WALK_ROUNDS=N adds N rounds of a move and a
+Tab in turns after the first moves, for times less at the mercy of a busy machine. VEMO_E2E_KEEP=1
+keeps the scratch folder with the program's output and has Orca write its debug log there
+(orca-debug.txt), which slows it.
 """
 
 import os
@@ -31,6 +33,8 @@ import harness as h  # noqa: E402
 
 GENERIC_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 QUIET = 1.5  # seconds without a new utterance that end a step
+# Rounds of a move and a Tab in turns after the first moves, for their times beside each other.
+ROUNDS = int(os.environ.get("VEMO_WALK_ROUNDS", "0"))
 STEP_LIMIT = 30.0
 # Japanese text in Shift-JIS, with katakana of one byte and of two, and ASCII; 12345 bytes give two
 # full pages and a short one. Item 17 is the lead byte of "キ", item 18 its trail byte.
@@ -147,7 +151,7 @@ class Speech:
                 continue
             if name.startswith(("Tab", "shift+Tab")):
                 found["Tabs"].append(first * 1000)
-            elif name.split(":")[0] in MOVES:
+            elif name.split(":")[0].split(" (")[0] in MOVES:
                 found["moves in the list"].append(first * 1000)
             elif name.startswith("flat review:"):
                 found["flat review"].append(first * 1000)
@@ -217,6 +221,12 @@ def walk(exe):
                 step(app, speech, "Return: the first page loads", "Return")
                 for key in ("Down", "Down", "Right", "Up", "End", "Left", "Home"):
                     step(app, speech, key, key)
+                # Moves and Tabs in turns, so that both meet the same machine.
+                for n in range(1, ROUNDS + 1):
+                    for key in ("Down", "Up"):
+                        step(app, speech, f"{key} (round {n})", key)
+                        step(app, speech, f"Tab to ＜ (round {n})", "Tab")
+                        step(app, speech, f"back to the list (round {n})", "shift+Tab")
                 step(app, speech, "where am I (KP_Enter)", "KP_Enter")
                 step(app, speech, "flat review: the top (Insert+KP_Home)", "Insert+KP_Home")
                 step(app, speech, "flat review: the next line (KP_Page_Up)", "KP_Page_Up")
@@ -242,11 +252,15 @@ def walk(exe):
                 step(app, speech, "Tab to ＜", "Tab")
                 step(app, speech, "space on ＜ on the first page", "space")
         print(speech.transcript())
+        medians = {}
         for what, times in speech.latencies().items():
             if times:
                 ordered = sorted(times)
-                print(f"{what}: {len(times)}, key to speech median {ordered[len(ordered) // 2]:.0f} ms, "
+                medians[what] = ordered[len(ordered) // 2]
+                print(f"{what}: {len(times)}, key to speech median {medians[what]:.0f} ms, "
                       f"lowest {ordered[0]:.0f} ms, highest {ordered[-1]:.0f} ms")
+        if medians.get("Tabs"):
+            print(f"moves / Tabs, medians: {medians['moves in the list'] / medians['Tabs']:.2f}")
         if os.environ.get("VEMO_E2E_KEEP"):
             print(f"kept: {display.scratch}", file=sys.stderr)
 
