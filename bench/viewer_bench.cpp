@@ -210,19 +210,22 @@ public:
     }
   }
 
-  // Chosen in the file dialog, by its name in its own folder, and opened by the tick, as a user
-  // opens a file.
+  // Chosen in the file dialog, by its whole path typed into it (the dialog may open in the folder of
+  // an earlier choice, which may be gone), and opened by the tick, as a user opens a file. No tick
+  // when the dialog did not take it: a failed open would wait on its message box.
   bool Open(const std::string& path) {
     const QFileInfo info(QString::fromStdString(path));
     const QString previousDir = QDir::currentPath();
     bool bChosen = false;
     if (QDir::setCurrent(info.absolutePath())) {
-      const FileDialogAnswer answer(info.fileName(), 0);
+      const FileDialogAnswer answer(info.absoluteFilePath(), 0);
       bChosen = Click(IDC_SELECT_FILE) && answer.Answered();
       QDir::setCurrent(previousDir);
     }
-    SendMessage(WM_TIMER, DUMP_TIMER_ID, 0);
-    Settle();
+    if (bChosen) {
+      SendMessage(WM_TIMER, DUMP_TIMER_ID, 0);
+      Settle();
+    }
     return bChosen && m_state.m_file.IsOpen();
   }
 
