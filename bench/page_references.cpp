@@ -17,6 +17,8 @@ constexpr int kRows = 16;     // items in a column
 constexpr int kExcerpt = 40;  // bytes in the excerpt
 constexpr int kTextIndent = 2;
 
+}  // namespace
+
 bool WaitExposed(QWidget* pWidget) {
   QElapsedTimer waited;
   waited.start();
@@ -28,6 +30,8 @@ bool WaitExposed(QWidget* pWidget) {
   QApplication::processEvents();
   return pWidget->windowHandle() != nullptr && pWidget->windowHandle()->isExposed();
 }
+
+namespace {
 
 QString HexItem(std::uint8_t byte) {
   return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
@@ -126,26 +130,35 @@ QSize HexDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModel
   return m_grid;
 }
 
+namespace {
+
+// A list of the main window's shape: columns top to bottom, wrapping, items of one size on its grid,
+// unelided (two digits fill most of a 20-pixel column: the default would show "…" for most items).
+void SetUpColumns(QListView* pView, const PageWindowShape& shape) {
+  pView->setFont(shape.listFont);
+  pView->setGeometry(shape.list);
+  FrameAsTheMainWindow(pView);
+  pView->setViewMode(QListView::ListMode);
+  pView->setFlow(QListView::TopToBottom);
+  pView->setWrapping(true);
+  pView->setResizeMode(QListView::Adjust);
+  pView->setMovement(QListView::Static);
+  pView->setUniformItemSizes(true);
+  pView->setSelectionMode(QAbstractItemView::SingleSelection);
+  pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pView->setGridSize(QSize(shape.cxColumn, QFontMetrics(shape.listFont).height()));
+  pView->setTextElideMode(Qt::ElideNone);
+  pView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+}  // namespace
+
 ModelViewReference::ModelViewReference(const PageWindowShape& shape, QPoint origin)
     : PageReference(shape, QStringLiteral("model and view reference"), origin) {
   m_pView = new QListView(&m_window);
-  m_pView->setFont(shape.listFont);
-  m_pView->setGeometry(shape.list);
-  FrameAsTheMainWindow(m_pView);
-  m_pView->setViewMode(QListView::ListMode);
-  m_pView->setFlow(QListView::TopToBottom);
-  m_pView->setWrapping(true);
-  m_pView->setResizeMode(QListView::Adjust);
-  m_pView->setMovement(QListView::Static);
-  m_pView->setUniformItemSizes(true);
-  m_pView->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const QSize grid(shape.cxColumn, QFontMetrics(shape.listFont).height());
-  m_pView->setGridSize(grid);
-  m_pView->setTextElideMode(Qt::ElideNone);
-  m_pView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_pView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_pDelegate = std::make_unique<HexDelegate>(m_model, shape.listFont, grid, nullptr);
+  SetUpColumns(m_pView, shape);
+  m_pDelegate = std::make_unique<HexDelegate>(m_model, shape.listFont, m_pView->gridSize(), nullptr);
   m_pView->setModel(&m_model);
   m_pView->setItemDelegate(m_pDelegate.get());
 }
@@ -296,19 +309,7 @@ void ImageReference::Push() {
 ItemWidgetReference::ItemWidgetReference(const PageWindowShape& shape, QPoint origin)
     : PageReference(shape, QStringLiteral("item widget reference"), origin) {
   m_pList = new QListWidget(&m_window);
-  m_pList->setFont(shape.listFont);
-  m_pList->setGeometry(shape.list);
-  FrameAsTheMainWindow(m_pList);
-  m_pList->setViewMode(QListView::ListMode);
-  m_pList->setFlow(QListView::TopToBottom);
-  m_pList->setWrapping(true);
-  m_pList->setResizeMode(QListView::Adjust);
-  m_pList->setUniformItemSizes(true);
-  m_pList->setGridSize(QSize(shape.cxColumn, m_pList->fontMetrics().height()));
-  // Two digits fill most of a 20-pixel column: the default would show "…" for most items.
-  m_pList->setTextElideMode(Qt::ElideNone);
-  m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SetUpColumns(m_pList, shape);
 }
 
 void ItemWidgetReference::Fill(const std::vector<std::uint8_t>& bytes, long long nPageStart) {

@@ -32,6 +32,9 @@
 #include <memory>
 #include <vector>
 
+// Waits (bounded) until a window is on the screen, so paints go to a real surface.
+bool WaitExposed(QWidget* pWidget);
+
 // Where the main window has its controls, and their fonts.
 struct PageWindowShape {
   QSize size;

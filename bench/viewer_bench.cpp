@@ -151,18 +151,6 @@ private:
   std::vector<std::pair<std::string, std::unique_ptr<PaintCounter>>> m_counters;
 };
 
-// Waits (bounded) until a window is on the screen, so paints go to a real surface.
-bool WaitExposed(QWidget* pWidget) {
-  QElapsedTimer waited;
-  waited.start();
-  while ((pWidget->windowHandle() == nullptr || !pWidget->windowHandle()->isExposed()) &&
-         waited.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  Drain();
-  return pWidget->windowHandle() != nullptr && pWidget->windowHandle()->isExposed();
-}
-
 // Bytes that differ from their neighbours, so every item of a page is drawn with other digits.
 std::vector<std::uint8_t> Pattern(std::size_t n) {
   std::vector<std::uint8_t> bytes(n);
