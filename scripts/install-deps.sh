@@ -18,9 +18,9 @@ packages=(
   # mutter, the tiling i3 and sway, Xfce's xfwm4; XWayland for X11 programs on the Wayland ones,
   # and xhost to let the tests reach the XWayland of a sway that runs as another user
   kwin-x11 kwin-wayland mutter i3-wm sway xfwm4 xwayland x11-xserver-utils
-  # tests: Qt's Wayland platform plugin (the program runs natively there too), and keys and
-  # screenshots on sway
-  qt6-wayland wtype grim
+  # tests: Qt's Wayland platform plugin (the program runs natively there too), and screenshots on
+  # sway
+  qt6-wayland grim
   # desktop metadata checks
   file desktop-file-utils appstream
   # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check,

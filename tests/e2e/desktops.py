@@ -251,6 +251,8 @@ class WaylandDesktop(Desktop):
     def __init__(self, session, native=False):
         super().__init__(session)
         self.native = native
+        # Wayland lets no program place its windows.
+        self.places_windows = not native
         # Unless asked for native windows, the program picks X11 or Wayland as it starts.
         self.chooses_platform = not native
 
@@ -279,7 +281,12 @@ class WaylandDesktop(Desktop):
         path = os.path.join(folder, f"{self.name}.env")
         command = (f'{before}printf "%s\\n%s\\n%s\\n" "$DISPLAY" "$WAYLAND_DISPLAY" "$XAUTHORITY" > {path}.part'
                    f' && mv {path}.part {path} && exec sleep 3600')
-        return ["sh", "-c", command], path
+        # A script of its own, as KWin starts each of its arguments as a program.
+        script = os.path.join(folder, f"{self.name}-session.sh")
+        with open(script, "w") as f:
+            f.write(f"#!/bin/sh\n{command}\n")
+        os.chmod(script, 0o755)
+        return [script], path
 
     def read_env(self, path):
         h.wait_for(f"{self.name} to start its session", lambda: self.check_running() and
@@ -288,11 +295,22 @@ class WaylandDesktop(Desktop):
             return (f.read().split("\n") + ["", "", ""])[:3]
 
     def toplevels(self, pid):
-        if not self.native:
-            return self.session.x_toplevels(pid)
-        return self.native_toplevels(pid)
+        if self.native:
+            return self.native_toplevels(pid)
+        # X11 windows as the program can know them (XWayland says nothing of the compositor's
+        # frames), stacked and focused as the compositor has them: XWayland's own order and focus
+        # need not follow.
+        tops = self.session.x_toplevels(pid)
+        try:
+            shown = {top.x_id: (index, top.focused) for index, top in enumerate(self.native_toplevels(pid))}
+        except NotImplementedError:
+            return tops
+        for top in tops:
+            top.focused = shown.get(top.x_id, (0, False))[1]
+        return sorted(tops, key=lambda top: shown.get(top.x_id, (-1, False))[0])
 
     def native_toplevels(self, pid):
+        """The program's windows as the compositor has them, X11 ones with their X id."""
         raise NotImplementedError
 
 
@@ -311,6 +329,16 @@ for _chars, _first in _ROWS:
     CHAR_CODES.update({c: (_first + i, False) for i, c in enumerate(_chars)})
 for _chars, _first in _SHIFTED:
     CHAR_CODES.update({c: (_first + i, True) for i, c in enumerate(_chars)})
+
+
+# The keyboard of a virtual keyboard: a US one, as the key codes above.
+KEYMAP = """xkb_keymap {
+    xkb_keycodes { include "evdev+aliases(qwerty)" };
+    xkb_types { include "complete" };
+    xkb_compat { include "complete" };
+    xkb_symbols { include "pc+us+inet(evdev)" };
+};
+"""
 
 
 def key_presses(keys, char_codes=CHAR_CODES):
@@ -341,8 +369,8 @@ def text_presses(text):
 
 
 class WaylandClient:
-    """Just enough of the Wayland wire protocol to bind one global and send it requests: KWin's
-    fake input takes no file descriptors and sends no events that matter."""
+    """Just enough of the Wayland wire protocol to bind globals and send them requests that need no
+    answer: KWin's fake input, and wlroots' virtual keyboard and pointer."""
 
     def __init__(self, path):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -358,8 +386,12 @@ class WaylandClient:
         self.next_id += 1
         return self.next_id - 1
 
-    def send(self, obj, opcode, payload):
-        self.sock.sendall(struct.pack("<II", obj, ((8 + len(payload)) << 16) | opcode) + payload)
+    def send(self, obj, opcode, payload, fd=None):
+        data = struct.pack("<II", obj, ((8 + len(payload)) << 16) | opcode) + payload
+        if fd is None:
+            self.sock.sendall(data)
+        else:
+            self.sock.sendmsg([data], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, struct.pack("i", fd))])
 
     @staticmethod
     def string(text):
@@ -423,13 +455,14 @@ class KWinWayland(WaylandDesktop):
         env = dict(self.session.env)
         env.update({"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1", "KWIN_XKB_DEFAULT_KEYMAP": "1",
                     "QT_LOGGING_RULES": "kwin_scripting=true", "GSETTINGS_BACKEND": "memory",
-                    "XDG_CONFIG_HOME": os.path.join(folder, "config")})
+                    "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+                    "XDG_CACHE_HOME": os.path.join(folder, "cache"), "HOME": folder})
         env.pop("DISPLAY", None)
         self.socket_name = f"vemo-e2e-{os.getpid()}-kwin"
         report, path = self.report_env()
         self.spawn(self.name, [binary, "--virtual", "--xwayland", "--socket", self.socket_name,
                                "--width", str(SCREEN[0]), "--height", str(SCREEN[1]),
-                               "--no-lockscreen", "--no-global-shortcuts", "--", *report], env)
+                               "--no-lockscreen", "--no-global-shortcuts", *report], env)
         reach = self.read_env(path)
         reach[1] = reach[1] or self.socket_name
         self.log = os.path.join(self.session.scratch, f"{self.name}.log")
@@ -473,7 +506,8 @@ class KWinWayland(WaylandDesktop):
             f.write(f'print("{marker} " + JSON.stringify((function() {{ {body} }})()));\n')
         before = os.path.getsize(self.log)
         script_id = self.dbus("/Scripting", "org.kde.kwin.Scripting.loadScript", path, marker)
-        self.dbus(f"/Scripting/Script{script_id}", "org.kde.kwin.Script.run")
+        # KWin 5 keeps a loaded script at /ID (KWin 6 at /Scripting/ScriptID).
+        self.dbus(f"/{script_id}", "org.kde.kwin.Script.run")
 
         def printed():
             with open(self.log, "rb") as f:
@@ -488,30 +522,33 @@ class KWinWayland(WaylandDesktop):
             self.dbus("/Scripting", "org.kde.kwin.Scripting.unloadScript", marker)
 
     def dbus(self, path, method, *args):
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.kde.KWin",
-                              "--object-path", path, "--method", method, *map(str, args)],
-                             capture_output=True, text=True, env=self.session.env,
-                             timeout=h.DEFAULT_TIMEOUT, check=True).stdout
-        numbers = re.findall(r"-?\d+", out)
+        done = subprocess.run(["gdbus", "call", "--session", "--dest", "org.kde.KWin",
+                               "--object-path", path, "--method", method, *map(str, args)],
+                              capture_output=True, text=True, env=self.session.env,
+                              timeout=h.DEFAULT_TIMEOUT)
+        if done.returncode != 0:
+            raise h.E2EFailure(f"KWin's {method}: {done.stderr.strip()}")
+        numbers = re.findall(r"-?\d+", done.stdout)
         return int(numbers[0]) if numbers else None
 
     def native_toplevels(self, pid):
         windows = self.script(f"""
             var out = [];
-            var list = workspace.stackingOrder;
+            var list = workspace.clientList();
+            list.sort(function(a, b) {{ return a.stackingOrder - b.stackingOrder; }});
             for (var i = 0; i < list.length; ++i) {{
                 var c = list[i];
                 if (c.pid != {pid} || !c.normalWindow && !c.dialog) continue;
-                var f = c.frameGeometry, g = c.clientGeometry;
+                var f = c.frameGeometry, g = c.bufferGeometry;
                 out.push([c.caption, [g.x, g.y, g.width, g.height], [f.x, f.y, f.width, f.height],
                           c.active, c.desktopFileName, c.minimizable, c.maximizable,
-                          c.internalId.toString()]);
+                          c.internalId.toString(), c.windowId]);
             }}
             return out;""")
         result = []
-        for title, client, frame, active, app_id, minimizable, maximizable, ident in windows:
+        for title, client, frame, active, app_id, minimizable, maximizable, ident, x_id in windows:
             top = Toplevel(title, [round(v) for v in client], [round(v) for v in frame], active,
-                           app_id=app_id, ident=ident)
+                           x_id=x_id or None, app_id=app_id, ident=ident)
             top.minimizable, top.maximizable = minimizable, maximizable
             result.append(top)
         return result
@@ -520,7 +557,7 @@ class KWinWayland(WaylandDesktop):
         if not self.native:
             return super().close(toplevel)
         self.script(f"""
-            var list = workspace.stackingOrder;
+            var list = workspace.clientList();
             for (var i = 0; i < list.length; ++i)
                 if (list[i].caption == {json.dumps(toplevel.title)}) list[i].closeWindow();
             return 0;""")
@@ -532,9 +569,9 @@ class KWinWayland(WaylandDesktop):
 
 
 class Sway(WaylandDesktop):
-    """sway on its headless backend, as an unprivileged user: it refuses to run as root. Keys
-    through a virtual keyboard (wtype), the pointer through sway's own seat commands, screenshots
-    with grim, the windows from sway's tree."""
+    """sway on its headless backend, as an unprivileged user: it refuses to run as root. Keys and the
+    pointer through wlroots' virtual keyboard and pointer, screenshots with grim, the windows from
+    sway's tree."""
 
     name = "sway"
 
@@ -577,6 +614,21 @@ class Sway(WaylandDesktop):
         self.swaysock = h.wait_for("sway's command socket", lambda: next(
             (os.path.join(runtime, n) for n in os.listdir(runtime) if n.startswith("sway-ipc.")), None))
         self.tool_env["SWAYSOCK"] = self.swaysock
+        # The headless seat has no keyboard and no pointer: virtual ones, made before the program
+        # starts, as a program loses the first key of a keyboard that appears later.
+        self.input = WaylandClient(self.wayland_path)
+        manager = self.input.bind("zwlr_virtual_pointer_manager_v1", 1)
+        self.pointer = self.input.new_id()
+        self.input.send(manager, 0, struct.pack("<II", 0, self.pointer))  # no seat: the default one
+        seat = self.input.bind("wl_seat", 1)
+        manager = self.input.bind("zwp_virtual_keyboard_manager_v1", 1)
+        self.keyboard = self.input.new_id()
+        self.input.send(manager, 0, struct.pack("<II", seat, self.keyboard))
+        keymap = KEYMAP.encode() + b"\0"
+        fd = os.memfd_create("vemo-e2e-keymap")
+        os.write(fd, keymap)
+        self.input.send(self.keyboard, 0, struct.pack("<II", 1, len(keymap)), fd=fd)  # xkb_v1
+        os.close(fd)
         return self.program_env(reach)
 
     def swaymsg(self, *args, kind=None):
@@ -585,30 +637,36 @@ class Sway(WaylandDesktop):
                              timeout=h.DEFAULT_TIMEOUT, check=True).stdout
         return json.loads(out) if kind else out
 
-    # Each run of wtype is a new virtual keyboard, and a program loses the first key of a keyboard
-    # it has not seen yet: a Shift tap goes first.
-    WTYPE = ["wtype", "-k", "Shift_L"]
+    def press(self, chords, delay=0.03):
+        for codes in chords:
+            now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+            for code in codes:
+                self.input.send(self.keyboard, 1, struct.pack("<III", now, code, 1))
+            for code in reversed(codes):
+                self.input.send(self.keyboard, 1, struct.pack("<III", now, code, 0))
+            time.sleep(delay)
 
     def key(self, *keys):
-        for combo in keys:
-            *mods, last = combo.split("+") if combo != "+" else ["+"]
-            argv = list(self.WTYPE)
-            for mod in mods:
-                argv += ["-M", mod]
-            argv += ["-k", last]
-            for mod in reversed(mods):
-                argv += ["-m", mod]
-            subprocess.run(argv, env=self.tool_env, timeout=h.DEFAULT_TIMEOUT, check=True)
-            time.sleep(0.03)
+        self.press(key_presses(keys))
 
     def type(self, text):
-        subprocess.run([*self.WTYPE, "-d", "10", "--", text], env=self.tool_env,
-                       timeout=h.DEFAULT_TIMEOUT, check=True)
+        self.press(text_presses(text), 0.01)
+
+    def stop(self):
+        if getattr(self, "input", None):
+            self.input.close()
+        super().stop()
 
     def click(self, x, y):
-        self.swaymsg(f"seat - cursor set {x} {y}")
-        self.swaymsg("seat - cursor press button1")
-        self.swaymsg("seat - cursor release button1")
+        now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        send = self.input.send
+        send(self.pointer, 1, struct.pack("<IIIII", now, x, y, SCREEN[0], SCREEN[1]))  # motion_absolute
+        send(self.pointer, 4, b"")  # frame
+        time.sleep(0.05)
+        for state in (1, 0):
+            send(self.pointer, 2, struct.pack("<III", now, 0x110, state))  # button
+            send(self.pointer, 4, b"")
+        time.sleep(0.05)
 
     def tree_windows(self, pid):
         """sway's floating and tiled windows of the program, bottom to top."""
@@ -634,16 +692,18 @@ class Sway(WaylandDesktop):
             frame = (rect["x"], rect["y"] - node.get("deco_rect", {}).get("height", 0),
                      rect["width"], rect["height"] + node.get("deco_rect", {}).get("height", 0))
             result.append(Toplevel(node.get("name") or "", client, frame, node.get("focused"),
-                                   app_id=node.get("app_id"), ident=node["id"]))
+                                   x_id=node.get("window"), app_id=node.get("app_id"), ident=node["id"]))
         return result
 
     def activate(self, toplevel):
         self.click(toplevel.client[0] + toplevel.client[2] // 2, toplevel.client[1] + 2)
 
     def close(self, toplevel):
-        if not self.native:
-            return super().close(toplevel)
-        self.swaymsg(f'[title="^{re.escape(toplevel.title)}$"] kill')
+        # sway takes no close request from a program; its kill command is its close action.
+        if toplevel.x_id is not None:
+            self.swaymsg(f"[id={toplevel.x_id}] kill")
+        else:
+            self.swaymsg(f"[con_id={toplevel.ident}] kill")
 
     def screenshot(self, png):
         subprocess.run(["grim", png], env=self.tool_env, timeout=h.DEFAULT_TIMEOUT, check=True)

@@ -353,9 +353,13 @@ class Display:
                                                   "Width", "Height"))
 
     def frame(self, window):
-        """The window with its frame: the client area grown by _NET_FRAME_EXTENTS."""
+        """The window with its frame: the client area grown by _NET_FRAME_EXTENTS, or where the
+        window manager publishes none (i3), the frame window it put the window in."""
+        extents = self.numbers(window, "_NET_FRAME_EXTENTS")
+        if not extents:
+            return self.geometry(self.x_root_child(window, self.x_stacking()))
         x, y, width, height = self.geometry(window)
-        left, right, top, bottom = (self.numbers(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0])[:4]
+        left, right, top, bottom = extents[:4]
         return (x - left, y - top, width + left + right, height + top + bottom)
 
     def x_toplevels(self, pid):

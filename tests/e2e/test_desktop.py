@@ -139,8 +139,9 @@ def check_size(display, exe, path):
         check_nothing_happens(lambda: app.main_toplevel().client[2:] != SIZE,
                               "the window took another size", 1.5)
         main = app.main_toplevel()
-        for flag in ("maximizable", "minimizable"):
-            h.check(not getattr(main, flag, False), f"{display.wm_name} finds the window {flag}")
+        # Minimizing is the compositor's to offer on Wayland (KWin offers it), which no program can
+        # refuse there.
+        h.check(not getattr(main, "maximizable", False), f"{display.wm_name} finds the window maximizable")
 
 
 @check("centred")
