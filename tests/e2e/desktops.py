@@ -775,6 +775,10 @@ class RemoteDesktop:
             "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession",
             None)[0], timeout=10.0)
         self.session("Start")
+        # mutter makes its virtual devices on their first use, and that first key or move is lost:
+        # use them once before the program starts.
+        self.keys([KEY_CODES["shift"]])
+        self.session("NotifyPointerMotionRelative", "dd", 1.0, 1.0)
 
     def call(self, path, interface, method, args):
         result = self.bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, interface, method,
