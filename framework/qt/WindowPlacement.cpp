@@ -1,5 +1,6 @@
 #include "framework/qt/WindowPlacement.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -9,7 +10,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace qtport {
 
@@ -20,6 +25,28 @@ namespace {
 QMargins FrameMargins(const QWidget* pWindow) {
   const QWindow* pHandle = pWindow->windowHandle();
   return pHandle != nullptr ? pHandle->frameMargins() : QMargins();
+}
+
+// Where the window's client area is on the screen, as the X server has it; nothing elsewhere.
+std::optional<QPoint> ShownClientTopLeft(const QWidget* pWindow) {
+  const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || pX11 == nullptr ||
+      pX11->connection() == nullptr || pWindow->windowHandle() == nullptr) {
+    return std::nullopt;
+  }
+  xcb_connection_t* pConnection = pX11->connection();
+  const auto window = static_cast<xcb_window_t>(pWindow->winId());
+  xcb_get_geometry_reply_t* pGeometry =
+      xcb_get_geometry_reply(pConnection, xcb_get_geometry(pConnection, window), nullptr);
+  if (pGeometry == nullptr) return std::nullopt;
+  const xcb_window_t root = pGeometry->root;
+  std::free(pGeometry);
+  xcb_translate_coordinates_reply_t* pPlace = xcb_translate_coordinates_reply(
+      pConnection, xcb_translate_coordinates(pConnection, window, root, 0, 0), nullptr);
+  if (pPlace == nullptr) return std::nullopt;
+  const QPoint topLeft(pPlace->dst_x, pPlace->dst_y);
+  std::free(pPlace);
+  return topLeft;
 }
 
 bool IsResizable(const QWidget* pWindow) {
@@ -97,8 +124,20 @@ public:
             PlaceNow();
           }
           const QMargins margins = FrameMargins(m_pWindow);
-          if (!margins.isNull()) {
-            if (margins != m_placedWith) PlaceNow();
+          if (!margins.isNull() && !m_bFramed) {
+            // Once: what follows moves the window, which sends this event again.
+            m_bFramed = true;
+            if (margins != m_placedWith) {
+              PlaceNow();
+            } else if (const std::optional<QPoint> shown = ShownClientTopLeft(m_pWindow);
+                       shown.has_value() && *shown != m_pWindow->geometry().topLeft()) {
+              // The window manager put the window elsewhere than asked and did not say so: i3 puts
+              // a new window's frame, not the window, where the window was to go. The toolkit
+              // learns where it is, and asks again.
+              const QRect asked = m_pWindow->geometry();
+              m_pWindow->setGeometry(QRect(*shown, asked.size()));
+              m_pWindow->setGeometry(asked);
+            }
             deleteLater();
           }
         }
@@ -115,6 +154,7 @@ private:
   QPointer<QWindow> m_pHandle;
   QMargins m_placedWith;
   QSize m_placedSize;
+  bool m_bFramed = false;
 };
 
 }  // namespace
