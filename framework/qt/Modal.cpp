@@ -66,6 +66,34 @@ private:
   QPointer<QWidget> m_pOwner;
 };
 
+// While a modal window is up: when the window system makes its blocked owner the active window
+// anyway (a Wayland compositor does on a click on it), the keyboard would stay with a window that
+// takes no keys; the modal window asks for it back. The X11 platform does so by itself.
+class BlockedOwnerWatch final : public QObject {
+public:
+  BlockedOwnerWatch(QDialog& dialog, QWidget* pOwner) : QObject(&dialog), m_dialog(dialog), m_pOwner(pOwner) {
+    pOwner->installEventFilter(this);
+  }
+  BlockedOwnerWatch(const BlockedOwnerWatch&) = delete;
+  BlockedOwnerWatch& operator=(const BlockedOwnerWatch&) = delete;
+  ~BlockedOwnerWatch() override {
+    if (m_pOwner != nullptr) m_pOwner->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pWatched == m_pOwner && pEvent->type() == QEvent::WindowActivate && m_dialog.isVisible()) {
+      QTimer::singleShot(0, this, [this] {
+        if (m_dialog.isVisible()) m_dialog.activateWindow();
+      });
+    }
+    return false;
+  }
+
+private:
+  QDialog& m_dialog;
+  QPointer<QWidget> m_pOwner;
+};
+
 }  // namespace
 
 QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pMainWnd, const CWnd* pSelf) {
@@ -90,9 +118,13 @@ ModalRun::ModalRun(QDialog& dialog, QWidget* pOwner)
       m_pOwner(pOwner != nullptr ? pOwner->window() : nullptr),
       m_pFocus(pOwner != nullptr ? pOwner->window()->focusWidget() : nullptr) {
   dialog.setWindowModality(Qt::ApplicationModal);
+  if (m_pOwner != nullptr) {
+    m_pOwnerWatch = new BlockedOwnerWatch(dialog, m_pOwner);
+  }
 }
 
 ModalRun::~ModalRun() {
+  delete m_pOwnerWatch.data();
   // As the system does when a modal window ends, and without a window manager nothing else would:
   // keyboard input and a screen reader follow the active window.
   if (m_pOwner != nullptr && m_pOwner->isVisible()) {

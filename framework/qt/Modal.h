@@ -35,6 +35,7 @@ private:
   QDialog& m_dialog;
   QPointer<QWidget> m_pOwner;
   QPointer<QWidget> m_pFocus;
+  QPointer<QObject> m_pOwnerWatch;
 };
 
 }  // namespace qtport
