@@ -498,8 +498,9 @@ class KWinWayland(WaylandDesktop):
         self.input.send(self.fake, 2, struct.pack("<II", 0x110, 0))
         time.sleep(0.05)
 
-    def script(self, body):
-        """Runs a KWin script whose body prints one line of JSON, and returns what it printed."""
+    def script(self, body, answer=True):
+        """Runs a KWin script whose body returns what JSON can hold, and returns that, unless
+        answer is false."""
         marker = f"vemo-e2e-{time.monotonic_ns()}"
         path = os.path.join(self.session.scratch, f"{marker}.js")
         with open(path, "w") as f:
@@ -517,7 +518,7 @@ class KWinWayland(WaylandDesktop):
                         return json.loads(line.split(marker + " ", 1)[1].rstrip('"'))
             return None
         try:
-            return h.wait_for("the KWin script's answer", printed, timeout=5.0)
+            return h.wait_for("the KWin script's answer", printed, timeout=5.0) if answer else None
         finally:
             self.dbus("/Scripting", "org.kde.kwin.Scripting.unloadScript", marker)
 
@@ -559,8 +560,8 @@ class KWinWayland(WaylandDesktop):
         self.script(f"""
             var list = workspace.clientList();
             for (var i = 0; i < list.length; ++i)
-                if (list[i].caption == {json.dumps(toplevel.title)}) list[i].closeWindow();
-            return 0;""")
+                if (list[i].internalId.toString() == {json.dumps(toplevel.ident)}) list[i].closeWindow();
+            return 0;""", answer=False)
 
     def screenshot(self, png):
         if not self.native:
