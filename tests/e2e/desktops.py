@@ -48,6 +48,9 @@ class Desktop:
 
     native = False       # the program's windows are Wayland surfaces
     window_manager = True
+    # Whether a dialog stays over its owner when the user clicks the owner (sway raises the owner,
+    # and ignores a program's request to raise the dialog again).
+    keeps_dialog_above = True
     # Whether a program can place its own windows on the screen.
     places_windows = True
     # Whether a window can be activated by a click on its frame (bare X has no frame).
@@ -575,6 +578,7 @@ class Sway(WaylandDesktop):
     sway's tree."""
 
     name = "sway"
+    keeps_dialog_above = False
 
     def start(self):
         folder = os.path.join(self.session.scratch, "sway")
@@ -638,13 +642,24 @@ class Sway(WaylandDesktop):
                              timeout=h.DEFAULT_TIMEOUT, check=True).stdout
         return json.loads(out) if kind else out
 
+    # The modifier masks of the keymap's Shift, Control, Alt and Super: a virtual keyboard's client
+    # says which are down, as the compositor works out none.
+    MASKS = {KEY_CODES["shift"]: 1, KEY_CODES["ctrl"]: 4, KEY_CODES["alt"]: 8, KEY_CODES["super"]: 64}
+
     def press(self, chords, delay=0.03):
         for codes in chords:
             now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+            mask = 0
             for code in codes:
                 self.input.send(self.keyboard, 1, struct.pack("<III", now, code, 1))
+                if code in self.MASKS:
+                    mask |= self.MASKS[code]
+                    self.input.send(self.keyboard, 2, struct.pack("<IIII", mask, 0, 0, 0))
             for code in reversed(codes):
                 self.input.send(self.keyboard, 1, struct.pack("<III", now, code, 0))
+                if code in self.MASKS:
+                    mask &= ~self.MASKS[code]
+                    self.input.send(self.keyboard, 2, struct.pack("<IIII", mask, 0, 0, 0))
             time.sleep(delay)
 
     def key(self, *keys):

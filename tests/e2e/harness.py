@@ -625,7 +625,9 @@ class App:
             window = accessible
             while window.parent is not None and window.parent.getRoleName() != "application":
                 window = window.parent
-            left, top = self.toplevel(window.name).client[:2]
+            # A message box has the main window's title.
+            top = self.main_toplevel() if window == self.window else self.other_toplevel()
+            left, top = top.client[:2]
             x, y = x + left, y + top
         return x, y
 

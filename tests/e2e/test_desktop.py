@@ -90,7 +90,11 @@ def check_over(app, what, centred=True):
     check_nothing_happens(lambda: app.other_window() not in (None, other),
                           f"a click on the main window while {what} is up opened a window")
     h.check(app.other_window() == other, f"{what} is still up after a click on the main window")
-    h.wait_for(f"{what} above the main window after the click", order, 2.0)
+    if app.display.desktop.keeps_dialog_above:
+        h.wait_for(f"{what} above the main window after the click", order, 2.0)
+    else:
+        print(f"test_desktop: {app.display.wm_name} put the main window over {what} on a click: "
+              "the keyboard must still reach it")
 
 
 def check_activated(app, events, how):
@@ -197,7 +201,9 @@ def check_about(display, exe, path):
     window."""
     with h.Vemo(display, exe) as app:
         events = h.EventLog()
-        ok_click = lambda about: app.click(h.require(about, "push button", "OK"))  # noqa: E731
+        # Where the click on the main window covered the About box, its OK button is Enter.
+        ok_click = lambda about: app.click(h.require(about, "push button", "OK")) \
+            if display.desktop.keeps_dialog_above else app.key("Return")  # noqa: E731
         for keys, control, close, how in (
                 (("Menu", "a"), app.select_button, ok_click, "OK, from the Menu key on a button"),
                 # The window system follows the Menu key with a request for the edit box's own
