@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev clang-format
+  # build: xcb, to ask the X server where it shows a window
+  libxcb1-dev
   # the benchmarks: a start timed to the first full paint, read from the X server's damage reports
   libxdamage-dev
   # run: the dialog font's stand-in, Qt's X11 platform plugin and Japanese texts

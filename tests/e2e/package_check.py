@@ -153,7 +153,7 @@ def check_contents(deb, version, changelog):
     h.check_equal(fields.get("Version"), version, "the package version, the project's")
     depends = fields.get("Depends", "")
     # The library scan names Qt's widgets; what it cannot see is added by hand.
-    for needed in ("libqt6widgets6", "libc6", "qt6-qpa-plugins", "fonts-ipafont-gothic"):
+    for needed in ("libqt6widgets6", "libc6", "qt6-qpa-plugins", "qt6-wayland", "fonts-ipafont-gothic"):
         h.check(needed in depends, f"the package depends on {needed}: {depends}")
     recommends = fields.get("Recommends", "")
     h.check("xdg-utils" in recommends, f"the package recommends xdg-utils for its help: {recommends}")
