@@ -211,6 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnterPressesTheFocusedButton", IDC_BUTTON, [](ProbeDlg& d) { Key(d, Qt::Key_Return); }, 0, 0,
                 1},
         KeyCase{"CloseBox", IDC_LIST, [](ProbeDlg& d) { d.GetSafeHwnd()->close(); }, 0, 1, 0},
+        // The window's own Alt+F4, where no window manager takes the key.
+        KeyCase{"AltF4InTheList", IDC_LIST, [](ProbeDlg& d) { Key(d, Qt::Key_F4, Qt::AltModifier); }, 0, 1,
+                0},
+        KeyCase{"AltF4InAnEditBox", IDC_EDIT, [](ProbeDlg& d) { Key(d, Qt::Key_F4, Qt::AltModifier); }, 0, 1,
+                0},
         KeyCase{"SystemMenuClose", IDC_LIST, [](ProbeDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); },
                 0, 1, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.pszName; });
