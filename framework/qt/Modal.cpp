@@ -12,12 +12,12 @@ namespace qtport {
 
 namespace {
 
-// After a modal run, until the owner is the active window again: then a screen reader is told so,
-// and where the focus is. Qt asks the window manager to activate a window the user clicked while it
-// was blocked in favour of the modal one; when the window manager keeps the keyboard on it, as KWin
-// and sway do, Qt is never told again, and leaves the window inactive with no focus although it has
-// the keyboard. And after the file dialog, the last word the accessibility bus had of the owner was
-// that it was no longer active, under any window manager, although it was.
+// After a modal run: if the owner has not become the active window again, it is made so, and a
+// screen reader is told, and where the focus is. Qt asks the window manager to activate a window the
+// user clicked while it was blocked in favour of the modal one; when the window manager keeps the
+// keyboard on it, as KWin does, Qt is never told again, and leaves the window inactive with no focus
+// although it has the keyboard. After the file dialog the same, under any window manager: the last
+// word the accessibility bus had of the owner was that it was no longer active.
 class Reactivation final : public QObject {
 public:
   explicit Reactivation(QWidget* pOwner) : QObject(pOwner), m_pOwner(pOwner) {
@@ -28,7 +28,7 @@ public:
   }
 
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-    if (pWatched == m_pOwner && pEvent->type() == QEvent::WindowActivate) {
+    if (pWatched == m_pOwner && pEvent->type() == QEvent::WindowActivate && m_bTaken) {
       // After the toolkit's own reports of the change.
       QTimer::singleShot(0, this, [this] { Announce(); });
     }
@@ -45,6 +45,7 @@ private:
     QWidget* pModal = QApplication::activeModalWidget();
     if (m_pOwner != nullptr && m_pOwner->isVisible() && QApplication::activeWindow() == nullptr &&
         (pModal == nullptr || pModal == m_pOwner)) {
+      m_bTaken = true;
       QApplication::setActiveWindow(m_pOwner);
     }
   }
@@ -64,6 +65,7 @@ private:
   }
 
   QPointer<QWidget> m_pOwner;
+  bool m_bTaken = false;
 };
 
 // While a modal window is up: when the window system makes its blocked owner the active window
