@@ -2,6 +2,7 @@
 
 #include "framework/qt/FolderListing.h"
 #include "framework/qt/FolderModel.h"
+#include "framework/qt/StyleIcon.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -97,10 +98,7 @@ FileChooser::FileChooser(QWidget* pParent)
 
   m_pLookIn->setObjectName(QStringLiteral("lookInCombo"));
   m_pToParent->setObjectName(QStringLiteral("toParentButton"));
-  // One icon for every run: the pixmaps drawn from an icon are cached by the icon, and a new one each
-  // run would add to the cache each time.
-  static const QIcon toParent = style()->standardIcon(QStyle::SP_FileDialogToParent);
-  m_pToParent->setIcon(toParent);
+  m_pToParent->setIcon(StyleIcon(QStyle::SP_FileDialogToParent, m_pToParent->iconSize().width()));
   m_pToParent->setToolTip(Tr("Parent Directory"));
   m_pToParent->setAccessibleName(Tr("Parent Directory"));
   m_pToParent->setAutoRaise(true);
@@ -129,7 +127,15 @@ FileChooser::FileChooser(QWidget* pParent)
   pButtons->setObjectName(QStringLiteral("buttonBox"));
   m_pOpen = pButtons->addButton(QDialogButtonBox::Open);
   m_pOpen->setText(Tr("&Open"));
-  pButtons->addButton(QDialogButtonBox::Cancel);
+  QPushButton* pCancel = pButtons->addButton(QDialogButtonBox::Cancel);
+  // The buttons have icons where the desktop's style gives them some (X11 without a desktop does):
+  // the same ones each run.
+  if (!m_pOpen->icon().isNull()) {
+    m_pOpen->setIcon(StyleIcon(QStyle::SP_DialogOpenButton, m_pOpen->iconSize().width()));
+  }
+  if (!pCancel->icon().isNull()) {
+    pCancel->setIcon(StyleIcon(QStyle::SP_DialogCancelButton, pCancel->iconSize().width()));
+  }
   connect(pButtons, &QDialogButtonBox::accepted, this, &FileChooser::accept);
   connect(pButtons, &QDialogButtonBox::rejected, this, &FileChooser::reject);
 

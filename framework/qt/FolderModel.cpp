@@ -1,7 +1,9 @@
 #include "framework/qt/FolderModel.h"
 
+#include "framework/qt/StyleIcon.h"
+
+#include <QApplication>
 #include <QFile>
-#include <QFileIconProvider>
 
 #include <fnmatch.h>
 
@@ -13,11 +15,6 @@ namespace {
 
 QString Decode(std::string_view name) {
   return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-}
-
-const QFileIconProvider& IconProvider() {
-  static const QFileIconProvider provider;
-  return provider;
 }
 
 }  // namespace
@@ -146,8 +143,8 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
 QIcon FolderModel::IconOf(const FolderEntry& entry) const {
   // By the kind alone: telling a file's type by its name would bring in the MIME database, and by
   // its bytes would wait on it.
-  return IconProvider().icon(entry.kind == EntryKind::Folder ? QAbstractFileIconProvider::Folder
-                                                             : QAbstractFileIconProvider::File);
+  const int nSize = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+  return StyleIcon(entry.kind == EntryKind::Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon, nSize);
 }
 
 std::string FolderModel::NameAt(int nRow) const {
