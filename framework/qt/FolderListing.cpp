@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -110,6 +112,23 @@ bool IsFolder(const FolderEntry& e) {
 }
 
 }  // namespace
+
+template <typename T>
+T* SystemPages<T>::allocate(std::size_t n) {
+  void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+  return static_cast<T*>(p);
+}
+
+template <typename T>
+void SystemPages<T>::deallocate(T* p, std::size_t n) {
+  ::munmap(p, n * sizeof(T));
+}
+
+template struct SystemPages<char>;
+template struct SystemPages<FolderEntry>;
 
 namespace {
 

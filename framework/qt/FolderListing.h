@@ -32,12 +32,27 @@ struct FolderEntry {
   EntryKind kind;
 };
 
+// Storage taken from the system and given back to it whole. A folder is read on a thread of its own,
+// whose heap the C library hardly ever gives back: malloc_trim trims the main thread's alone, and a
+// thread's shrinks only past a threshold raised as big blocks are freed. A big folder's listing would
+// stay with the process.
+template <typename T>
+struct SystemPages {
+  using value_type = T;
+  SystemPages() = default;
+  template <typename U>
+  SystemPages(const SystemPages<U>& /*other*/) {}  // NOLINT: converts as allocators do
+  [[nodiscard]] T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t n);
+  bool operator==(const SystemPages& /*other*/) const { return true; }
+};
+
 // One reading of a folder: its entries' names and kinds as the folder lists them, without hidden
 // ones, folders first, then by name as people sort (case aside, numbers by value).
 struct FolderListing {
   std::string folder;  // absolute, as the kernel resolves it
-  std::string names;   // every name, one after another
-  std::vector<FolderEntry> entries;
+  std::basic_string<char, std::char_traits<char>, SystemPages<char>> names;  // one after another
+  std::vector<FolderEntry, SystemPages<FolderEntry>> entries;
   int nError = 0;  // the system's reason when the folder could not be read
 
   [[nodiscard]] std::string_view Name(const FolderEntry& entry) const {
