@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmapCache>
 #include <QStringList>
 
 #include <malloc.h>
@@ -62,6 +63,10 @@ CFileDialog::~CFileDialog() = default;
 INT_PTR CFileDialog::DoModal() {
   m_strPathName.Empty();
   const INT_PTR nResult = RunChooser();
+  // What the toolkit's pixmap cache keeps of the dialog (its combo boxes and scroll bars as the style
+  // drew them, its icons at their size) is for a window that is gone; the main window's few are drawn
+  // again as it next paints.
+  QPixmapCache::clear();
   // What the dialog held (its window's image, a big folder's names) was freed as it went; give the
   // pages back to the system now, rather than keep them for a next run that may never come.
   ::malloc_trim(0);
