@@ -3,8 +3,8 @@
 //
 //   file_dialog_bench list N     a folder of N files: the time until all are listed, the longest
 //                                time the user-interface thread went without answering meanwhile,
-//                                and the resident memory before the dialog, while it shows the
-//                                listed folder, and after it closed
+//                                and the resident memory (with its anonymous part) before the
+//                                dialog, while it shows the listed folder, and after it closed
 //   file_dialog_bench cycles N   N runs of the dialog cancelled with Escape, then N files chosen
 //                                and opened: resident memory after the first and after the last
 //                                of each
@@ -35,12 +35,28 @@
 
 namespace {
 
-double ResidentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long nPages = 0;
-  long nResident = 0;
-  statm >> nPages >> nResident;
-  return static_cast<double>(nResident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+// The resident set and its anonymous part (the heap, thread stacks and other memory of the process's
+// own), apart from file-backed pages: code and fonts paged in, which the system can drop and read again.
+struct Resident {
+  double dMiB = 0;
+  double dAnonymousMiB = 0;
+};
+
+Resident ResidentNow() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string field;
+  std::getline(rollup, field);  // the range the figures sum up
+  Resident resident;
+  double dKiB = 0;
+  std::string unit;
+  while (rollup >> field >> dKiB >> unit) {
+    if (field == "Rss:") {
+      resident.dMiB = dKiB / 1024.0;
+    } else if (field == "Anonymous:") {
+      resident.dAnonymousMiB = dKiB / 1024.0;
+    }
+  }
+  return resident;
 }
 
 void Settle(int nMs) {
@@ -89,7 +105,7 @@ public:
 
   qint64 m_nListMs = -1;
   qint64 m_nLongestBlockMs = 0;
-  double m_dDuringMiB = 0;
+  Resident m_during;
   bool m_bCancelled = false;
 
   // The tick after the dialog closed counts too: a close that waits shows there.
@@ -111,7 +127,7 @@ private:
       m_listed.start();
     }
     if (m_nListMs >= 0 && m_listed.elapsed() >= m_nSettleMs) {
-      m_dDuringMiB = ResidentMiB();
+      m_during = ResidentNow();
       m_bCancelled = true;
       PressEscape(pDialog);
     }
@@ -161,7 +177,7 @@ int List(DriverDlg& dlg, int nFiles) {
     return 1;
   }
   Settle(300);
-  const double dBefore = ResidentMiB();
+  const Resident before = ResidentNow();
   // Once in an empty folder first, so that what the toolkit loads for any first dialog (its code,
   // the dialog's glyphs) is told apart from what the big folder leaves behind.
   {
@@ -170,7 +186,7 @@ int List(DriverDlg& dlg, int nFiles) {
     warm.Stop();
   }
   Settle(300);
-  const double dWarm = ResidentMiB();
+  const Resident warm = ResidentNow();
   if (::chdir(dir.Path().c_str()) != 0) {
     return 1;
   }
@@ -178,16 +194,18 @@ int List(DriverDlg& dlg, int nFiles) {
   const bool bClicked = dlg.Click(IDC_SELECT_FILE);
   answer.Stop();
   Settle(500);
-  const double dAfter = ResidentMiB();
+  const Resident after = ResidentNow();
   if (!bClicked || !answer.m_bCancelled) {
     std::fprintf(stderr, "file_dialog_bench: the dialog did not list %d entries\n", nFiles);
     return 1;
   }
   std::printf(
       "{\"entries\": %d, \"list_ms\": %lld, \"longest_block_ms\": %lld, \"rss_before_mib\": %.2f, "
-      "\"rss_warm_mib\": %.2f, \"rss_during_mib\": %.2f, \"rss_after_mib\": %.2f}\n",
+      "\"rss_warm_mib\": %.2f, \"rss_during_mib\": %.2f, \"rss_after_mib\": %.2f, \"anon_before_mib\": %.2f, "
+      "\"anon_warm_mib\": %.2f, \"anon_during_mib\": %.2f, \"anon_after_mib\": %.2f}\n",
       nFiles, static_cast<long long>(answer.m_nListMs), static_cast<long long>(answer.m_nLongestBlockMs),
-      dBefore, dWarm, answer.m_dDuringMiB, dAfter);
+      before.dMiB, warm.dMiB, answer.m_during.dMiB, after.dMiB, before.dAnonymousMiB, warm.dAnonymousMiB,
+      answer.m_during.dAnonymousMiB, after.dAnonymousMiB);
   return ::chdir("/") == 0 ? 0 : 1;
 }
 
@@ -198,8 +216,8 @@ int Cycles(DriverDlg& dlg, int nRuns) {
     return 1;
   }
   Settle(300);
-  const double dStart = ResidentMiB();
-  double dCancelFirst = 0;
+  const Resident start = ResidentNow();
+  Resident cancelFirst;
   for (int i = 0; i < nRuns; ++i) {
     CancelAnswer answer(1, 0);
     if (!dlg.Click(IDC_SELECT_FILE) || !answer.m_bCancelled) {
@@ -209,11 +227,11 @@ int Cycles(DriverDlg& dlg, int nRuns) {
     answer.Stop();
     Settle(i == 0 || i == nRuns - 1 ? 300 : 5);
     if (i == 0) {
-      dCancelFirst = ResidentMiB();
+      cancelFirst = ResidentNow();
     }
   }
-  const double dCancelLast = ResidentMiB();
-  double dChooseFirst = 0;
+  const Resident cancelLast = ResidentNow();
+  Resident chooseFirst;
   for (int i = 0; i < nRuns; ++i) {
     bool bAnswered = false;
     {
@@ -226,14 +244,17 @@ int Cycles(DriverDlg& dlg, int nRuns) {
     }
     Settle(i == 0 || i == nRuns - 1 ? 300 : 5);
     if (i == 0) {
-      dChooseFirst = ResidentMiB();
+      chooseFirst = ResidentNow();
     }
   }
-  const double dChooseLast = ResidentMiB();
+  const Resident chooseLast = ResidentNow();
   std::printf(
       "{\"runs\": %d, \"rss_start_mib\": %.2f, \"cancel_first_mib\": %.2f, \"cancel_last_mib\": %.2f, "
-      "\"choose_first_mib\": %.2f, \"choose_last_mib\": %.2f}\n",
-      nRuns, dStart, dCancelFirst, dCancelLast, dChooseFirst, dChooseLast);
+      "\"choose_first_mib\": %.2f, \"choose_last_mib\": %.2f, \"cancel_first_anon_mib\": %.2f, "
+      "\"cancel_last_anon_mib\": %.2f, \"choose_first_anon_mib\": %.2f, \"choose_last_anon_mib\": %.2f}\n",
+      nRuns, start.dMiB, cancelFirst.dMiB, cancelLast.dMiB, chooseFirst.dMiB, chooseLast.dMiB,
+      cancelFirst.dAnonymousMiB, cancelLast.dAnonymousMiB, chooseFirst.dAnonymousMiB,
+      chooseLast.dAnonymousMiB);
   dlg.m_state.m_file.Close();
   return ::chdir("/") == 0 ? 0 : 1;
 }

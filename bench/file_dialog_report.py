@@ -29,17 +29,21 @@ def section(run_dir):
         kept = med["rss_after_mib"] - med["rss_before_mib"]
         rows.append((f"Folder of {n:,} files: RSS before / while listed / after",
                      f"{med['rss_before_mib']:.1f} / {med['rss_during_mib']:.1f} / {med['rss_after_mib']:.1f} MiB"
-                     f" ({kept:+.1f})", "after within 2 MiB of before", _verdict(kept <= 2)))
+                     f" ({kept:+.2f})", "after within 2 MiB of before", _verdict(kept <= 2)))
+        rows.append((f"Folder of {n:,} files: of it anonymous (heap, stacks), before / while listed / after",
+                     f"{med['anon_before_mib']:.1f} / {med['anon_during_mib']:.1f} / {med['anon_after_mib']:.1f} MiB"
+                     f" ({med['anon_after_mib'] - med['anon_before_mib']:+.2f})", "", ""))
         rows.append((f"Folder of {n:,} files: RSS after, against after a first dialog elsewhere",
-                     f"{med['rss_after_mib'] - med['rss_warm_mib']:+.1f} MiB", "", ""))
+                     f"{med['rss_after_mib'] - med['rss_warm_mib']:+.2f} MiB "
+                     f"(anonymous {med['anon_after_mib'] - med['anon_warm_mib']:+.2f})", "", ""))
     cycles = _lines(os.path.join(run_dir, "dialog-cycles.jsonl"))[0]
     runs = cycles["runs"]
-    for what, first, last in (("cancelled", "cancel_first_mib", "cancel_last_mib"),
-                              ("a file chosen and opened", "choose_first_mib", "choose_last_mib")):
-        grown = cycles[last] - cycles[first]
+    for what, key in (("cancelled", "cancel"), ("a file chosen and opened", "choose")):
+        first, last = cycles[f"{key}_first_mib"], cycles[f"{key}_last_mib"]
+        anon = cycles[f"{key}_last_anon_mib"] - cycles[f"{key}_first_anon_mib"]
         rows.append((f"{runs} dialog runs, {what}: RSS after the first / after the last",
-                     f"{cycles[first]:.1f} / {cycles[last]:.1f} MiB ({grown:+.2f})", "within 1 MiB",
-                     _verdict(abs(grown) <= 1)))
+                     f"{first:.1f} / {last:.1f} MiB ({last - first:+.2f}; anonymous {anon:+.2f})", "within 1 MiB",
+                     _verdict(abs(last - first) <= 1)))
     header = ("File dialog (Xvfb, medians)", "Figure", "Target", "")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     out = []
