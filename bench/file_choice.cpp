@@ -41,11 +41,12 @@ FileDialogAnswer::FileDialogAnswer(QString strName, int nDelayMs)
 
 void FileDialogAnswer::Poll() {
   if (m_pShown.isNull()) {
-    // A file dialog, the program's or Qt's, by its name box.
+    // A file dialog, the program's or Qt's, by its name box, once it has the keyboard: shown before
+    // that, it is not yet where the keys go, and the window under it takes none while it is modal.
     auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (pDialog == nullptr || pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) == nullptr ||
         !pDialog->isVisible() || pDialog->windowHandle() == nullptr ||
-        !pDialog->windowHandle()->isExposed()) {
+        !pDialog->windowHandle()->isExposed() || QApplication::activeWindow() != pDialog) {
       return;
     }
     m_pShown = pDialog;
@@ -61,11 +62,12 @@ void FileDialogAnswer::Poll() {
     return;
   }
   pEdit->setFocus();
-  // Each key goes where the keyboard's would: to the completer's list while it is shown.
-  const auto press = [pEdit](int nKey, const QString& text) {
+  // Each key goes where the keyboard's would: to the completer's list while it is shown, else to the
+  // dialog's focus.
+  const auto press = [this, pEdit](int nKey, const QString& text) {
     QWidget* pTarget = QApplication::activePopupWidget();
     if (pTarget == nullptr) {
-      pTarget = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : pEdit;
+      pTarget = m_pShown != nullptr && m_pShown->focusWidget() != nullptr ? m_pShown->focusWidget() : pEdit;
     }
     QKeyEvent down(QEvent::KeyPress, nKey, Qt::NoModifier, text);
     QApplication::sendEvent(pTarget, &down);

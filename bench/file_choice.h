@@ -21,8 +21,9 @@ inline constexpr int kFileDialogLookMs = 100;
 // A file of nLength bytes, sparse but for its first page of 5000 bytes holding 0, 1, 2, ... 255, 0, ...
 bool MakeSampleFile(const std::string& path, long long nLength);
 
-// Answers the next Qt file dialog that comes on the screen: nDelayMs after it is shown, types strName
-// into its name box and presses Enter. Construct it before the call that runs the dialog.
+// Answers the next Qt file dialog that comes on the screen: nDelayMs after it is shown and has the
+// keyboard, types strName into its name box and presses Enter. Construct it before the call that
+// runs the dialog.
 class FileDialogAnswer : public QObject {
 public:
   FileDialogAnswer(QString strName, int nDelayMs);
