@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -70,10 +71,14 @@ private:
 
 // While a modal window is up: when the window system makes its blocked owner the active window
 // anyway (a Wayland compositor does on a click on it), the keyboard would stay with a window that
-// takes no keys; the modal window asks for it back. The X11 platform does so by itself.
+// takes no keys; the modal window asks for it back. The X11 platform does so by itself. A Wayland
+// compositor may refuse the request (sway, by default, only marks the window urgent), and leave the
+// owner over the modal window too: the modal window is then shown anew, as a new window, which a
+// compositor puts on top and gives the keyboard, and the run goes on.
 class BlockedOwnerWatch final : public QObject {
 public:
-  BlockedOwnerWatch(QDialog& dialog, QWidget* pOwner) : QObject(&dialog), m_dialog(dialog), m_pOwner(pOwner) {
+  BlockedOwnerWatch(QDialog& dialog, QWidget* pOwner, bool& bShowAgain)
+      : QObject(&dialog), m_dialog(dialog), m_pOwner(pOwner), m_bShowAgain(bShowAgain) {
     pOwner->installEventFilter(this);
   }
   BlockedOwnerWatch(const BlockedOwnerWatch&) = delete;
@@ -87,13 +92,29 @@ public:
       QTimer::singleShot(0, this, [this] {
         if (m_dialog.isVisible()) m_dialog.activateWindow();
       });
+      if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        QTimer::singleShot(kAnswerMs, this, [this] { ShowAgainIfRefused(); });
+      }
     }
     return false;
   }
 
 private:
+  // Long enough for a compositor that grants the request to have given the keyboard.
+  static constexpr int kAnswerMs = 250;
+
+  void ShowAgainIfRefused() {
+    if (m_pOwner != nullptr && m_pOwner->isActiveWindow() && m_dialog.isVisible() &&
+        QApplication::activeModalWidget() == &m_dialog) {
+      // Hiding ends the dialog's event loop; the run shows it again.
+      m_bShowAgain = true;
+      m_dialog.hide();
+    }
+  }
+
   QDialog& m_dialog;
   QPointer<QWidget> m_pOwner;
+  bool& m_bShowAgain;
 };
 
 }  // namespace
@@ -121,7 +142,7 @@ ModalRun::ModalRun(QDialog& dialog, QWidget* pOwner)
       m_pFocus(pOwner != nullptr ? pOwner->window()->focusWidget() : nullptr) {
   dialog.setWindowModality(Qt::ApplicationModal);
   if (m_pOwner != nullptr) {
-    m_pOwnerWatch = new BlockedOwnerWatch(dialog, m_pOwner);
+    m_pOwnerWatch = new BlockedOwnerWatch(dialog, m_pOwner, m_bShowAgain);
   }
 }
 
@@ -139,7 +160,12 @@ ModalRun::~ModalRun() {
 }
 
 int ModalRun::Exec() {
-  return m_dialog.exec();
+  int nResult = 0;
+  do {
+    m_bShowAgain = false;
+    nResult = m_dialog.exec();
+  } while (m_bShowAgain);
+  return nResult;
 }
 
 }  // namespace qtport

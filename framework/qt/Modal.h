@@ -19,7 +19,8 @@ namespace qtport {
 // One modal run of dialog over pOwner. Qt's application modality keeps input from every other window
 // while it lasts; the owner stays enabled, so it is drawn as it was, not greyed (CWnd's
 // IsWindowEnabled still answers FALSE for it meanwhile). Afterwards the owner is the active window
-// again, with its focus back where it was.
+// again, with its focus back where it was. Where a Wayland compositor gives the keyboard to the
+// blocked owner on a click and keeps it there, the dialog is shown anew within the same run.
 class ModalRun {
 public:
   // Makes dialog application-modal; call before the dialog is first shown.
@@ -36,6 +37,7 @@ private:
   QPointer<QWidget> m_pOwner;
   QPointer<QWidget> m_pFocus;
   QPointer<QObject> m_pOwnerWatch;
+  bool m_bShowAgain = false;
 };
 
 }  // namespace qtport

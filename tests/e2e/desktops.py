@@ -578,7 +578,12 @@ class Sway(WaylandDesktop):
     sway's tree."""
 
     name = "sway"
-    keeps_dialog_above = False
+
+    def __init__(self, session, native=False):
+        super().__init__(session, native)
+        # sway raises a clicked X11 owner over its dialog and ignores the request to raise the
+        # dialog again; a Wayland dialog the program shows anew.
+        self.keeps_dialog_above = native
 
     def start(self):
         folder = os.path.join(self.session.scratch, "sway")

@@ -80,8 +80,10 @@ def check_over(app, what, centred=True):
         check_centred(top.frame, main.frame, f"{what} on the main window")
 
     def order():
+        # The window over the main window, which may be shown anew as another window after a click.
         idents = [t.ident for t in app.toplevels()]
-        return top.ident in idents and idents.index(top.ident) > idents.index(app.main_ident)
+        others = [i for i in idents if i != app.main_ident]
+        return len(others) == 1 and idents.index(others[0]) > idents.index(app.main_ident)
     h.check(order(), f"{what} is below the main window: {app.toplevels()}")
     other = app.other_window()
     # The select button would open the file dialog; under the file dialog, the help button would
