@@ -709,7 +709,14 @@ class Sway(WaylandDesktop):
         result = []
         for node in self.tree_windows(pid):
             rect, inner = node["rect"], node["window_rect"]
-            client = (rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"], inner["height"])
+            client = [rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"], inner["height"]]
+            if node.get("shell") == "xdg_shell":
+                # A Wayland window has the size it drew itself at, which sway centres in the area
+                # it gave it: larger after a resize that the window refused.
+                own = node["geometry"]
+                client[0] += (client[2] - own["width"]) // 2
+                client[1] += (client[3] - own["height"]) // 2
+                client[2:] = own["width"], own["height"]
             frame = (rect["x"], rect["y"] - node.get("deco_rect", {}).get("height", 0),
                      rect["width"], rect["height"] + node.get("deco_rect", {}).get("height", 0))
             result.append(Toplevel(node.get("name") or "", client, frame, node.get("focused"),
