@@ -21,10 +21,15 @@ namespace qtport {
 namespace {
 
 // What the window manager's frame adds around the window's client area, as the window system says
-// now; nothing before the window is framed.
+// now; nothing before the window is framed. While KWin is still putting the window in its frame, the
+// frame is 1 x 1 pixel, and the toolkit reads negative margins from it: no frame yet either.
 QMargins FrameMargins(const QWidget* pWindow) {
   const QWindow* pHandle = pWindow->windowHandle();
-  return pHandle != nullptr ? pHandle->frameMargins() : QMargins();
+  const QMargins margins = pHandle != nullptr ? pHandle->frameMargins() : QMargins();
+  if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+    return {};
+  }
+  return margins;
 }
 
 // Where the window's client area is on the screen, as the X server has it; nothing elsewhere.

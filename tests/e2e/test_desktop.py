@@ -69,15 +69,26 @@ def wait_popup(app, what):
     return h.wait_for(what, lambda: (app.x_popups() or [None])[0], 5.0)
 
 
-def check_over(app, what, centred=True):
+def check_over(app, what):
     """The one other window stands over the main window: modal for it, above it, centred on it, and
     a click on the main window neither brings a window up nor puts the main window on top."""
     main, top = app.main_toplevel(), app.other_toplevel()
     if x11(app):
         h.check_equal(app.display.numbers(top.x_id, "WM_TRANSIENT_FOR"), [app.main_x_window],
                       f"{what} is transient for")
-    if centred and (app.display.desktop.places_windows or x11(app)):
-        check_centred(top.frame, main.frame, f"{what} on the main window")
+    if app.display.desktop.places_windows or x11(app):
+        # A message box takes its final size only as it shows, and the window manager may show it
+        # before: centred once it has that size.
+        boxes = []
+
+        def centred_now():
+            boxes[:] = [app.other_toplevel().frame, app.main_toplevel().frame]
+            (x, y), (cx, cy) = centre(boxes[0]), centre(boxes[1])
+            return abs(x - cx) <= 1 and abs(y - cy) <= 1
+        try:
+            h.wait_for(f"{what} centred on the main window", centred_now, 3.0)
+        except h.E2EFailure:
+            check_centred(*boxes, f"{what} on the main window")
 
     def order():
         # The window over the main window, which may be shown anew as another window after a click.
@@ -144,7 +155,11 @@ def check_size(display, exe, path):
             display.desktop.swaymsg(f'[title="^{app.title}$"] resize set 600 500')
         check_nothing_happens(lambda: app.main_toplevel().client[2:] != SIZE,
                               "the window took another size", 1.5)
+        frame = main.frame[2:]
         main = app.main_toplevel()
+        if main.frame[2:] != frame:
+            print(f"test_desktop: {display.wm_name} drew its frame at {main.frame[2:]} around the "
+                  "window, which kept its size")
         # Minimizing is the compositor's to offer on Wayland (KWin offers it), which no program can
         # refuse there.
         h.check(not getattr(main, "maximizable", False), f"{display.wm_name} finds the window maximizable")
@@ -276,9 +291,8 @@ def check_message_box(display, exe, path):
         dialog = app.wait_other_window("the file dialog")
         app.type_into(h.wait_for("the focus", lambda: h.find_focused(dialog), 5.0), fifo)
         app.key("Return")
-        message = app.wait_other_window("the message box for a FIFO")
-        # FIXME: KWin sometimes shows it before it has its size, off its centre: not checked yet.
-        check_over(app, "the message box", centred=False)
+        app.wait_other_window("the message box for a FIFO")
+        check_over(app, "the message box")
         events.clear()
         app.key("Return")
         check_back(app, events, app.select_button, "the message box closed by Enter")
