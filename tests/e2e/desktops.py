@@ -53,6 +53,9 @@ class Desktop:
     keeps_dialog_above = True
     # Whether a program can place its own windows on the screen.
     places_windows = True
+    # Whether the test knows where the program's windows are on the screen and how they stack, and
+    # so can click them (mutter tells no one without GNOME Shell).
+    sees_windows = True
     # Whether a window can be activated by a click on its frame (bare X has no frame).
     name = ""
 
@@ -766,6 +769,7 @@ class MutterWayland(WaylandDesktop):
         reach = self.read_env(path)
         reach[1] = reach[1] or self.socket_name
         self.remote = RemoteDesktop(self.session.env)
+        self.sees_windows = not self.native
         return self.program_env(reach)
 
     def stop(self):
@@ -783,6 +787,35 @@ class MutterWayland(WaylandDesktop):
 
     def click(self, x, y):
         self.remote.click(x, y)
+
+    def native_toplevels(self, pid):
+        """Without GNOME Shell mutter lists its windows to no one: the program's windows as the
+        accessibility bus has them, the active one being the one mutter gave the keyboard; their
+        places on the screen, their stacking and their app id stay unknown."""
+        if not self.native:
+            raise NotImplementedError
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        found = []
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None or app.get_process_id() != pid:
+                continue
+            for j in range(app.childCount):
+                window = app.getChildAtIndex(j)
+                state = window.getState() if window is not None else None
+                if state is None or not state.contains(pyatspi.STATE_SHOWING):
+                    continue
+                found.append(Toplevel(window.name, h.extents(window),
+                                      focused=state.contains(pyatspi.STATE_ACTIVE), ident=window.path))
+        return found
+
+    def activate(self, toplevel):
+        raise h.E2EFailure("no window of mutter's can be clicked without knowing where it is")
+
+    def close(self, toplevel):
+        # What mutter binds to its close action.
+        self.key("alt+F4")
 
 
 class RemoteDesktop:

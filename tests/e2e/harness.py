@@ -632,7 +632,24 @@ class App:
         return x, y
 
     def click(self, accessible):
+        check(self.display.desktop.sees_windows, f"{self.display.wm_name} shows no one where its windows are")
         self.display.desktop.click(*self.screen_point(accessible))
+
+    def press(self, button):
+        """Presses a push button as a user does: a click, or where the desktop's windows cannot be
+        clicked, Tab to it and the space bar."""
+        if self.display.desktop.sees_windows:
+            return self.click(button)
+        for _ in range(8):
+            if focused(button):
+                break
+            self.key("Tab")
+            try:
+                wait_for(f"the focus on {describe(button)}", lambda: focused(button), 0.5)
+            except E2EFailure:
+                pass
+        check(focused(button), f"Tab does not reach {describe(button)}")
+        self.key("space")
 
     def key(self, *keys):
         self.display.desktop.key(*keys)
@@ -907,8 +924,8 @@ class Vemo(App):
                              f"the window shows {self.labels()!r}") from None
 
     def choose(self, path):
-        """Clicks the select button, types the path into the file dialog and accepts it."""
-        self.click(self.select_button)
+        """Presses the select button, types the path into the file dialog and accepts it."""
+        self.press(self.select_button)
         dialog = self.wait_other_window("the file dialog")
         self.type_into(wait_for("the file dialog's focus", lambda: find_focused(dialog), timeout=5.0),
                        path)

@@ -76,6 +76,9 @@ def check_over(app, what):
     if x11(app):
         h.check_equal(app.display.numbers(top.x_id, "WM_TRANSIENT_FOR"), [app.main_x_window],
                       f"{what} is transient for")
+    if not app.display.desktop.sees_windows:
+        print(f"test_desktop: {app.display.wm_name} shows no one where {what} is, nor how it stacks")
+        return
     if app.display.desktop.places_windows or x11(app):
         # A message box takes its final size only as it shows, and the window manager may show it
         # before: centred once it has that size.
@@ -185,8 +188,10 @@ def check_identity(display, exe, path):
             wm_class = display.xprop(window, "WM_CLASS") or ""
             h.check(f'"{APP_ID}"' in wm_class, f"WM_CLASS names the desktop entry: {wm_class}")
             h.check(display.xprop(window, "_NET_WM_ICON") is not None, "the window has an icon")
-        else:
+        elif display.desktop.sees_windows:
             h.check_equal(main.app_id, APP_ID, "the Wayland app id")
+        else:
+            return "the Wayland app id is not read"
 
 
 @check("system menu")
@@ -220,7 +225,8 @@ def check_about(display, exe, path):
         events = h.EventLog()
         # Where the click on the main window covered the About box, its OK button is Enter.
         ok_click = lambda about: app.click(h.require(about, "push button", "OK")) \
-            if display.desktop.keeps_dialog_above else app.key("Return")  # noqa: E731
+            if display.desktop.keeps_dialog_above and display.desktop.sees_windows \
+            else app.key("Return")  # noqa: E731
         for keys, control, close, how in (
                 (("Menu", "a"), app.select_button, ok_click, "OK, from the Menu key on a button"),
                 # The window system follows the Menu key with a request for the edit box's own
@@ -229,8 +235,13 @@ def check_about(display, exe, path):
                  "Enter, from the Menu key in an edit box"),
                 (("shift+F10", "a"), app.list, lambda about: app.key("Escape"),
                  "Escape, from Shift+F10 in the list")):
+            if not display.desktop.sees_windows and control == app.address:
+                continue  # no Tab reaches it
             if control != app.select_button:
-                app.click(control)
+                if display.desktop.sees_windows:
+                    app.click(control)
+                else:
+                    app.key("Tab")
             h.wait_for(f"the focus on {h.describe(control)}", lambda: h.focused(control), 5.0)
             app.key(keys[0])
             if x11(app):
@@ -255,7 +266,7 @@ def check_about(display, exe, path):
 def check_file_dialog(display, exe, path):
     with h.Vemo(display, exe) as app:
         events = h.EventLog()
-        app.click(app.select_button)
+        app.press(app.select_button)
         app.wait_other_window("the file dialog")
         dialog = app.other_toplevel()
         h.check_equal(dialog.title, OPEN, "the file dialog's title")
@@ -287,7 +298,7 @@ def check_message_box(display, exe, path):
         os.mkfifo(fifo)
     with h.Vemo(display, exe) as app:
         events = h.EventLog()
-        app.click(app.select_button)
+        app.press(app.select_button)
         dialog = app.wait_other_window("the file dialog")
         app.type_into(h.wait_for("the focus", lambda: h.find_focused(dialog), 5.0), fifo)
         app.key("Return")
@@ -331,7 +342,7 @@ def check_close(display, exe, path):
     with h.Vemo(display, exe) as app:
         app.choose(path)
         app.wait_readout("0")
-        app.click(app.next_button)
+        app.press(app.next_button)
         app.key("alt+F4")
         h.check_equal(app.wait_exit(), 0, "the exit status after Alt+F4 while paging")
     with h.Vemo(display, exe) as app:

@@ -121,17 +121,17 @@ def test(exe):
             # A page turn leaves the focus in the list, on the new page's first item, which says
             # where the page lies. "＜" on the first page and "＞" on the last say so.
             events.clear()
-            app.click(app.prev_button)
+            app.press(app.prev_button)
             wait_notification(events, "first page", "after ＜ on the first page")
             h.check_equal(app.readout()[0], "0", "the address after ＜ on the first page")
             for page_start, count in ((5000, 5000), (10000, 600)):
                 events.clear()
-                app.click(app.next_button)
+                app.press(app.next_button)
                 wait_focus(app, events, page_start, 0, "after the page turn")
                 h.check(h.focused(app.item(0)), f"the first item of the page at {page_start} is focused")
                 walk(app, events, page_start, count)
             events.clear()
-            app.click(app.next_button)
+            app.press(app.next_button)
             wait_notification(events, "last page", "after ＞ on the last page")
             h.check_equal(app.readout()[0], "2710", "the address after ＞ on the last page")
 
