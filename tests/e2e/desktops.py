@@ -811,7 +811,10 @@ class MutterWayland(WaylandDesktop):
         return found
 
     def activate(self, toplevel):
-        raise h.E2EFailure("no window of mutter's can be clicked without knowing where it is")
+        # None of its windows can be clicked without knowing where it is; mutter gives a new window
+        # the keyboard itself, a moment after it shows.
+        if not self.native:
+            super().activate(toplevel)
 
     def close(self, toplevel):
         # What mutter binds to its close action.
