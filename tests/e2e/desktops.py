@@ -487,6 +487,9 @@ class KWinWayland(WaylandDesktop):
         for codes in chords:
             for code in codes:
                 self.input.send(self.fake, 10, struct.pack("<II", code, 1))
+            # A key released in the same moment as pressed is sometimes lost when the machine is
+            # busy: a character went missing from a typed path.
+            time.sleep(0.005)
             for code in reversed(codes):
                 self.input.send(self.fake, 10, struct.pack("<II", code, 0))
             time.sleep(delay)
@@ -495,7 +498,7 @@ class KWinWayland(WaylandDesktop):
         self.press(key_presses(keys))
 
     def type(self, text):
-        self.press(text_presses(text), 0.01)
+        self.press(text_presses(text), 0.02)
 
     def click(self, x, y):
         self.input.send(self.fake, 9, fixed(x) + fixed(y))
