@@ -345,7 +345,7 @@ void FileChooser::Choose(const std::string& strPath) {
   if (!m_strDefaultSuffix.isEmpty()) {
     const std::size_t slash = strPath.rfind('/');
     if (strPath.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
-      m_strChosen += "." + Encode(m_strDefaultSuffix);
+      m_strChosen.append(".").append(Encode(m_strDefaultSuffix));
     }
   }
   QDialog::accept();
