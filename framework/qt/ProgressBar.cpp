@@ -30,13 +30,16 @@ int ProgressBar::SetPos(int nPos) {
   if (m_nPos == nPrevious) {
     return nPrevious;
   }
-  if (!m_sinceDrawn.isValid() || m_sinceDrawn.nsecsElapsed() >= m_nsFrame) {
-    // Not drawn for a frame: a move that starts after a pause shows at once, and so does each frame
-    // of a handler that keeps the window from drawing.
-    repaint();
-  } else if (!m_bAsked) {
-    m_bAsked = true;
+  if (!m_sinceBehind.isValid()) {
+    // The toolkit's bar takes the position at once (a screen reader reads it), and is drawn with the
+    // window's next frame, together with whatever else the handler changes: a load that ends within
+    // the frame costs the window one frame, with the bar where the load left it.
+    m_sinceBehind.start();
+    ShowPos();
     update();
+  } else if (m_sinceBehind.nsecsElapsed() >= m_nsFrame) {
+    // A handler that keeps the window from drawing for a frame: the bar shows it moving, once a frame.
+    repaint();
   }
   return nPrevious;
 }
@@ -107,8 +110,7 @@ void ProgressBar::changeEvent(QEvent* event) {
 void ProgressBar::paintEvent(QPaintEvent* event) {
   // Drawn by itself or within the window's frame (a bar that is its own window has no other).
   ShowPos();
-  m_sinceDrawn.start();
-  m_bAsked = false;
+  m_sinceBehind.invalidate();
   // The screen, and so its frame rate, can change only between draws.
   m_nsFrame = FrameNanoseconds();
   QStyleOptionProgressBar option;

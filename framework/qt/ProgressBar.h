@@ -16,10 +16,10 @@
 namespace qtport {
 
 // Draws at most once a display frame: a page sets the position thousands of times within one
-// handler, and drawing each would cost more than the page. A new position after a frame without
-// drawing is drawn at once (the start of a load, and each frame of a handler that keeps the window
-// from drawing); one within the frame is drawn with the window's next frame, together with whatever
-// else the handler changed, so the frame after a page load shows the bar where the load left it.
+// handler, and drawing each would cost more than the page. A new position is drawn with the window's
+// next frame, together with whatever else the handler changed, so the frame after a page load shows
+// the bar where the load left it; only a handler that keeps the window from drawing for longer than
+// a frame has the bar drawn at once, once a frame, so that it is seen to move.
 class ProgressBar final : public QProgressBar {
   Q_OBJECT
 
@@ -62,8 +62,7 @@ private:
 
   int m_nPos = 0;
   qint64 m_nsFrame = 0;
-  QElapsedTimer m_sinceDrawn;   // invalid before the first draw
-  bool m_bAsked = false;        // a draw with the window's next frame is asked for
+  QElapsedTimer m_sinceBehind;  // since the position was first not drawn; invalid while it is
   std::vector<Look> m_looks;    // the latest last
   QPointer<QWidget> m_pWindow;  // whose frames the bar is drawn in
 };
