@@ -24,8 +24,21 @@ std::unordered_map<const QWidget*, WindowRecord>& Records() {
   return *pRecords;
 }
 
+// The records found last, the latest first: a page load asks for the list's and the bar's in turns,
+// five thousand times each. A record stays where it is in the map until its widget goes.
+struct Recent {
+  const QWidget* pWidget = nullptr;
+  WindowRecord* pRecord = nullptr;
+};
+constinit Recent g_recent[2];
+
 // The widget is going: its object forgets it, a temporary object goes with it.
 void Forget(const QWidget* pWidget) {
+  for (Recent& recent : g_recent) {
+    if (recent.pWidget == pWidget) {
+      recent = Recent();
+    }
+  }
   auto it = Records().find(pWidget);
   if (it == Records().end()) {
     return;
@@ -115,8 +128,23 @@ WindowRecord& Record(QWidget* pWidget) {
 }
 
 WindowRecord* FindRecord(const QWidget* pWidget) {
+  if (pWidget == nullptr) {
+    return nullptr;
+  }
+  if (g_recent[0].pWidget == pWidget) {
+    return g_recent[0].pRecord;
+  }
+  if (g_recent[1].pWidget == pWidget) {
+    std::swap(g_recent[0], g_recent[1]);
+    return g_recent[0].pRecord;
+  }
   auto it = Records().find(pWidget);
-  return it != Records().end() ? &it->second : nullptr;
+  if (it == Records().end()) {
+    return nullptr;
+  }
+  g_recent[1] = g_recent[0];
+  g_recent[0] = Recent{pWidget, &it->second};
+  return &it->second;
 }
 
 void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item) {
