@@ -2,9 +2,8 @@
 
 #include "framework/Resources.h"
 
-CString::CString(LPCTSTR lpsz) {
-  if (lpsz != nullptr) m_str = lpsz;
-}
+// Made in place rather than assigned: a page makes thousands of two-character texts.
+CString::CString(LPCTSTR lpsz) : m_str(lpsz != nullptr ? std::string_view(lpsz) : std::string_view()) {}
 
 CString::CString(const char* pch, int nLength) {
   ASSERT(nLength >= 0);
