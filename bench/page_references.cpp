@@ -75,12 +75,14 @@ void PageReference::ShowReadout(const std::vector<std::uint8_t>& bytes, long lon
   QByteArray excerpt(reinterpret_cast<const char*>(bytes.data()),
                      std::min<qsizetype>(kExcerpt, static_cast<qsizetype>(bytes.size())));
   excerpt.replace('\0', ' ');
-  m_pChars->setText(QStringLiteral("  ") + QString::fromLatin1(excerpt));
+  // Read as Shift-JIS, as the main window reads it, so both draw the same kind of characters (the
+  // toolkit's decoder differs from the main window's only in a few bytes that make no character).
+  m_pChars->setText(QStringLiteral("  ") + m_decoder.decode(excerpt));
 }
 
-bool PageReference::ShowsReadout(const std::vector<std::uint8_t>& bytes) const {
-  return m_pBar->value() == 100 && m_pAddress->text() == QStringLiteral("0") &&
-         m_pChars->text().size() == 2 + std::min<int>(kExcerpt, static_cast<int>(bytes.size()));
+bool PageReference::ShowsReadout(long long nPageStart) const {
+  return m_pBar->value() == 100 && m_pAddress->text() == QString::number(nPageStart, 16) &&
+         m_pChars->text().size() > 2;
 }
 
 // ---- the model and view ----
@@ -171,9 +173,9 @@ void ModelViewReference::Fill(const std::vector<std::uint8_t>& bytes, long long 
   m_pView->setFocus();
 }
 
-bool ModelViewReference::ShowsPage(const std::vector<std::uint8_t>& bytes) const {
+bool ModelViewReference::ShowsPage(const std::vector<std::uint8_t>& bytes, long long nPageStart) const {
   return m_model.rowCount() == static_cast<int>(bytes.size()) && m_pView->currentIndex().row() == 0 &&
-         m_model.index(1).data().toString() == HexItem(bytes[1]) && ShowsReadout(bytes);
+         m_model.index(1).data().toString() == HexItem(bytes[1]) && ShowsReadout(nPageStart);
 }
 
 // ---- the cells ----
@@ -270,9 +272,9 @@ void CellsReference::Fill(const std::vector<std::uint8_t>& bytes, long long nPag
   m_pView->setFocus();
 }
 
-bool CellsReference::ShowsPage(const std::vector<std::uint8_t>& bytes) const {
+bool CellsReference::ShowsPage(const std::vector<std::uint8_t>& bytes, long long nPageStart) const {
   return m_pView->Count() == static_cast<int>(bytes.size()) && m_pView->Selected() == 0 &&
-         ShowsReadout(bytes);
+         ShowsReadout(nPageStart);
 }
 
 // ---- the repaint floor ----
@@ -326,7 +328,7 @@ void ItemWidgetReference::Fill(const std::vector<std::uint8_t>& bytes, long long
   m_pList->setFocus();
 }
 
-bool ItemWidgetReference::ShowsPage(const std::vector<std::uint8_t>& bytes) const {
+bool ItemWidgetReference::ShowsPage(const std::vector<std::uint8_t>& bytes, long long nPageStart) const {
   return m_pList->count() == static_cast<int>(bytes.size()) && m_pList->currentRow() == 0 &&
-         m_pList->item(1)->text() == HexItem(bytes[1]) && ShowsReadout(bytes);
+         m_pList->item(1)->text() == HexItem(bytes[1]) && ShowsReadout(nPageStart);
 }

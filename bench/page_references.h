@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStaticText>
+#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -61,21 +62,25 @@ public:
   virtual void Fill(const std::vector<std::uint8_t>& bytes, long long nPageStart) = 0;
   // Puts the bar back to 0, untimed, so that the next fill moves it as a page load does.
   virtual void Rewind();
-  // True when the window holds the page of these bytes with its first item selected.
-  [[nodiscard]] virtual bool ShowsPage(const std::vector<std::uint8_t>& bytes) const = 0;
+  // True when the window holds the page of these bytes at nPageStart with its first item selected.
+  [[nodiscard]] virtual bool ShowsPage(const std::vector<std::uint8_t>& bytes,
+                                       long long nPageStart) const = 0;
   // The widgets whose paints are counted.
   [[nodiscard]] virtual QWidget* List() const = 0;
   [[nodiscard]] QProgressBar* Bar() const { return m_pBar; }
+  [[nodiscard]] QLineEdit* Address() const { return m_pAddress; }
+  [[nodiscard]] QLineEdit* Chars() const { return m_pChars; }
 
 protected:
   // The address and excerpt of the page's first byte, as the main window's boxes show them.
   void ShowReadout(const std::vector<std::uint8_t>& bytes, long long nPageStart);
-  [[nodiscard]] bool ShowsReadout(const std::vector<std::uint8_t>& bytes) const;
+  [[nodiscard]] bool ShowsReadout(long long nPageStart) const;
 
   QWidget m_window;
   QProgressBar* m_pBar = nullptr;
   QLineEdit* m_pAddress = nullptr;
   QLineEdit* m_pChars = nullptr;
+  QStringDecoder m_decoder{"Shift_JIS"};
   const PageWindowShape m_shape;
 };
 
@@ -107,7 +112,7 @@ class ModelViewReference final : public PageReference {
 public:
   ModelViewReference(const PageWindowShape& shape, QPoint origin);
   void Fill(const std::vector<std::uint8_t>& bytes, long long nPageStart) override;
-  [[nodiscard]] bool ShowsPage(const std::vector<std::uint8_t>& bytes) const override;
+  [[nodiscard]] bool ShowsPage(const std::vector<std::uint8_t>& bytes, long long nPageStart) const override;
   [[nodiscard]] QWidget* List() const override { return m_pView; }
 
 private:
@@ -144,7 +149,7 @@ class CellsReference final : public PageReference {
 public:
   CellsReference(const PageWindowShape& shape, QPoint origin);
   void Fill(const std::vector<std::uint8_t>& bytes, long long nPageStart) override;
-  [[nodiscard]] bool ShowsPage(const std::vector<std::uint8_t>& bytes) const override;
+  [[nodiscard]] bool ShowsPage(const std::vector<std::uint8_t>& bytes, long long nPageStart) const override;
   [[nodiscard]] QWidget* List() const override { return m_pView->viewport(); }
 
 private:
@@ -181,7 +186,7 @@ class ItemWidgetReference final : public PageReference {
 public:
   ItemWidgetReference(const PageWindowShape& shape, QPoint origin);
   void Fill(const std::vector<std::uint8_t>& bytes, long long nPageStart) override;
-  [[nodiscard]] bool ShowsPage(const std::vector<std::uint8_t>& bytes) const override;
+  [[nodiscard]] bool ShowsPage(const std::vector<std::uint8_t>& bytes, long long nPageStart) const override;
   [[nodiscard]] QWidget* List() const override { return m_pList; }
 
 private:

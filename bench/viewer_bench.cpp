@@ -1,14 +1,14 @@
 // The viewer's page load, readout, page turn and open on the real window of template 102, on the
-// path a user takes: the page load beside two references that take turns with it in each round (the
-// fill a literal port of the window would do, and the one a competent Qt programmer would write),
-// the page turn from a click on "＞", the open from the tick after the file was chosen in the file
-// dialog; and formatting the items alone as the floor.
+// path a user takes: the page load beside references that take turns with it in each round (a
+// model/view list, a widget that paints only the visible cells, item widgets, and the repaint floor:
+// one prepared image of the window), the page turn from a click on "＞", the open from the tick after
+// the file was chosen in the file dialog; and formatting the items alone as the floor.
 //
 // Every figure is the handler plus one pass of the event loop, which lays out and paints what the
 // handler changed. Between iterations the window is left to settle (untimed), so each one starts from
-// a drawn window. The bar draws at most once a frame: its last position of a load is drawn in the
-// next frame, after the timed work. Besides the mean, each benchmark reports the median and the slowest
-// iteration (median_ms, max_ms).
+// a drawn window. The bar draws at most once a frame: a load's last position is drawn in the frame
+// that shows the page, inside the timed work. Besides the mean, each benchmark reports the median and
+// the slowest iteration (median_ms, max_ms).
 
 #include "button_click.h"
 #include "file_choice.h"
@@ -284,10 +284,11 @@ void ReportRatios(benchmark::State& state, const std::string& name, const std::v
   }
 }
 
-// The page load beside the references in turns: each round loads the page in the main window, then
-// fills each reference and pushes the floor's image, every turn after the same idle time, so that
-// all see the same machine. A reference's ratio is its time over the page load's in the same round;
-// the floor's is the page load's time over the floor's.
+// The page load beside the references in turns: each round loads a page in the main window, then
+// fills each reference with the same page and pushes the floor's image, every turn after the same
+// idle time, so that all see the same machine. The rounds take pages 0 and 1 in turns, so that every
+// load shows a new address and excerpt as a page turn does. A reference's ratio is its time over the
+// page load's in the same round; the floor's is the page load's time over the floor's.
 void BM_PageLoad(benchmark::State& state) {
   PageFile file;
   BenchDlg dlg;
@@ -315,7 +316,13 @@ void BM_PageLoad(benchmark::State& state) {
     state.SkipWithError("the floor's window does not come on the screen");
     return;
   }
-  const std::vector<std::uint8_t> bytes = Pattern(DUMP_PAGE_SIZE);
+  // Pages 0 and 1 in turns, as the file holds them: each load shows another page, with a new address
+  // and excerpt, as a turn of the page does.
+  const std::vector<std::uint8_t> pattern = Pattern(2 * DUMP_PAGE_SIZE);
+  const std::vector<std::uint8_t> pages[] = {
+      std::vector<std::uint8_t>(pattern.begin(), pattern.begin() + DUMP_PAGE_SIZE),
+      std::vector<std::uint8_t>(pattern.begin() + DUMP_PAGE_SIZE, pattern.end())};
+  int nPage = 0;
   std::vector<double> ratios[std::size(references)];
   std::vector<double> floorRatios;
   {
@@ -329,10 +336,15 @@ void BM_PageLoad(benchmark::State& state) {
       samples.push_back(std::make_unique<Samples>(state, std::string(names[i]) + "_"));
       samples.back()->Watch("list_paints", references[i]->List());
       samples.back()->Watch("bar_paints", references[i]->Bar());
+      samples.back()->Watch("address_paints", references[i]->Address());
+      samples.back()->Watch("chars_paints", references[i]->Chars());
     }
     Samples floorSamples(state, "floor_");
     floorSamples.Watch("window_paints", floor.Window());
     for (auto _ : state) {
+      nPage = 1 - nPage;
+      const LONGLONG nPageStart = nPage * LONGLONG{DUMP_PAGE_SIZE};
+      dlg.m_state.m_nPageStart = nPageStart;
       const double seconds = ours.Time([&] {
         dlg.m_state.LoadPage();
         Drain();
@@ -343,7 +355,7 @@ void BM_PageLoad(benchmark::State& state) {
         references[i]->Rewind();
         Idle();
         const double refSeconds = samples[i]->Time([&] {
-          references[i]->Fill(bytes, 0);
+          references[i]->Fill(pages[nPage], nPageStart);
           Drain();
         });
         ratios[i].push_back(refSeconds / seconds);
@@ -363,11 +375,11 @@ void BM_PageLoad(benchmark::State& state) {
     ReportRatios(state, names[i], ratios[i]);
   }
   ReportRatios(state, "floor", floorRatios);
-  if (!ShowsFullPage(state, dlg, 0)) {
+  if (!ShowsFullPage(state, dlg, nPage * LONGLONG{DUMP_PAGE_SIZE})) {
     return;
   }
   for (const PageReference* pRef : references) {
-    if (!pRef->ShowsPage(bytes)) {
+    if (!pRef->ShowsPage(pages[nPage], nPage * LONGLONG{DUMP_PAGE_SIZE})) {
       state.SkipWithError("a reference does not show the page");
       return;
     }
