@@ -1,6 +1,7 @@
 #include "framework/qt/EditWidget.h"
 
 #include "framework/qt/EditAccessible.h"
+#include "framework/qt/EditPanelStyle.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -24,6 +25,7 @@ constexpr int kLineEditMargin = 2;
 EditWidget::EditWidget(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     : QLineEdit(pParent), m_bAutoScroll((dwStyle & ES_AUTOHSCROLL) != 0) {
   EditAccessible::Install();
+  setStyle(EditPanelStyle::Instance());
   setFrame((dwStyle & WS_BORDER) != 0 || (dwExStyle & WS_EX_CLIENTEDGE) != 0);
   setReadOnly((dwStyle & ES_READONLY) != 0);
   const bool bRight = (dwStyle & ES_RIGHT) != 0 || (dwExStyle & WS_EX_RIGHT) != 0;

@@ -519,6 +519,27 @@ TEST_F(ControlsTest, ItemsAreDrawnInTheFontTheListHasNow) {
   EXPECT_EQ(View()->viewport()->grab().toImage(), expected);
 }
 
+// The largest difference of a colour channel between two images of one size, 256 when the sizes
+// differ. A bar or a box's frame kept as an image and drawn again may differ from one drawn afresh by
+// one step of a channel where its edges are blended.
+int LargestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) {
+    return 256;
+  }
+  const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+  int nLargest = 0;
+  for (int y = 0; y < left.height(); ++y) {
+    for (int x = 0; x < left.width(); ++x) {
+      const QRgb p = left.pixel(x, y);
+      const QRgb q = right.pixel(x, y);
+      nLargest = std::max({nLargest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return nLargest;
+}
+
 // ---- the edit boxes ----
 
 TEST_F(ControlsTest, ReplaceSelReplacesTheSelectionWithoutAnUndoStep) {
@@ -559,6 +580,44 @@ TEST_F(ControlsTest, BoxesAreStyledFromTheTemplateAndLeaveEnterToTheDialog) {
   Box(m_chars)->setFocus();
   QTest::keyClick(Box(m_chars), Qt::Key_Return);
   EXPECT_EQ(m_dlg.m_nOK, 1);
+}
+
+TEST_F(ControlsTest, TheBoxesLookAsTheStyleDrawsThemInEachState) {
+  QLineEdit* pBox = Box(m_address);
+  m_address.SetSel(0, -1);
+  m_address.ReplaceSel("1388");
+  // Qt's own box beside it, given the same text, place, alignment, palette and state each time.
+  QLineEdit reference(m_dlg.m_hWnd);
+  reference.setGeometry(pBox->geometry());
+  reference.setAlignment(pBox->alignment());
+  reference.setText(pBox->text());
+  reference.show();
+  QPalette changed = pBox->palette();
+  changed.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xa0));
+  changed.setColor(QPalette::Window, QColor(0x30, 0x60, 0x90));
+
+  struct Step {
+    const char* pszWhat;
+    std::function<void(QLineEdit*)> change;
+  };
+  const Step steps[] = {
+      {"as made", [](QLineEdit*) {}},
+      {"with the focus", [](QLineEdit* p) { p->setFocus(); }},
+      {"another palette", [&](QLineEdit* p) { p->setPalette(changed); }},
+      {"another size", [](QLineEdit* p) { p->resize(p->width() + 20, p->height() + 4); }},
+      {"disabled", [](QLineEdit* p) { p->setEnabled(false); }},
+  };
+  for (const Step& step : steps) {
+    // The focus is one box's at a time: each is drawn in the state the step leaves it in, then loses it.
+    step.change(&reference);
+    Drain();
+    const QImage expected = reference.grab().toImage();
+    step.change(pBox);
+    Drain();
+    EXPECT_LE(LargestDifference(pBox->grab().toImage(), expected), 1) << step.pszWhat;
+    pBox->clearFocus();
+    reference.clearFocus();
+  }
 }
 
 // The left part of the box as drawn, as far as the first characters reach: the same with a long
@@ -667,27 +726,6 @@ bool WaitUntilShown(QProgressBar* pBar, int nPos) {
   static_cast<void>(QTest::qWaitFor([&] { return pBar->value() == nPos; }, 2000));
   Drain();
   return pBar->value() == nPos;
-}
-
-// The largest difference of a colour channel between two images of one size, 256 when the sizes
-// differ. A bar kept as an image and drawn again may differ from one drawn afresh by one step of a
-// channel where its edges are blended.
-int LargestDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) {
-    return 256;
-  }
-  const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-  const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-  int nLargest = 0;
-  for (int y = 0; y < left.height(); ++y) {
-    for (int x = 0; x < left.width(); ++x) {
-      const QRgb p = left.pixel(x, y);
-      const QRgb q = right.pixel(x, y);
-      nLargest = std::max({nLargest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-    }
-  }
-  return nLargest;
 }
 
 TEST_F(ControlsTest, TheBarLooksAsTheStyleDrawsItInEachState) {
