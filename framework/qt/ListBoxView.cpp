@@ -33,7 +33,14 @@ void ListBoxModel::Reset() {
 }
 
 int ListBoxModel::Append(std::string_view item) {
-  m_text += item;
+  // The short items a page is made of a character at a time, which stays inline.
+  if (item.size() <= 8) {
+    for (const char ch : item) {
+      m_text.push_back(ch);
+    }
+  } else {
+    m_text += item;
+  }
   m_ends.push_back(m_text.size());
   if (!m_bFlushPosted) {
     m_bFlushPosted = true;

@@ -24,13 +24,14 @@ std::unordered_map<const QWidget*, WindowRecord>& Records() {
   return *pRecords;
 }
 
-// The records found last, the latest first: a page load asks for the list's and the bar's in turns,
-// five thousand times each. A record stays where it is in the map until its widget goes.
+// The records found last: a page load asks for the list's and the bar's in turns, five thousand
+// times each. A record stays where it is in the map until its widget goes.
 struct Recent {
   const QWidget* pWidget = nullptr;
   WindowRecord* pRecord = nullptr;
 };
 constinit Recent g_recent[2];
+constinit int g_nRecentNext = 0;  // the entry the next record found in the map takes
 
 // The widget is going: its object forgets it, a temporary object goes with it.
 void Forget(const QWidget* pWidget) {
@@ -131,19 +132,17 @@ WindowRecord* FindRecord(const QWidget* pWidget) {
   if (pWidget == nullptr) {
     return nullptr;
   }
-  if (g_recent[0].pWidget == pWidget) {
-    return g_recent[0].pRecord;
-  }
-  if (g_recent[1].pWidget == pWidget) {
-    std::swap(g_recent[0], g_recent[1]);
-    return g_recent[0].pRecord;
+  for (const Recent& recent : g_recent) {
+    if (recent.pWidget == pWidget) {
+      return recent.pRecord;
+    }
   }
   auto it = Records().find(pWidget);
   if (it == Records().end()) {
     return nullptr;
   }
-  g_recent[1] = g_recent[0];
-  g_recent[0] = Recent{pWidget, &it->second};
+  g_recent[g_nRecentNext] = Recent{pWidget, &it->second};
+  g_nRecentNext = 1 - g_nRecentNext;
   return &it->second;
 }
 
