@@ -24,20 +24,13 @@ std::unordered_map<const QWidget*, WindowRecord>& Records() {
   return *pRecords;
 }
 
-// The records found last: a page load asks for the list's and the bar's in turns, five thousand
-// times each. A record stays where it is in the map until its widget goes.
-struct Recent {
-  const QWidget* pWidget = nullptr;
-  WindowRecord* pRecord = nullptr;
-};
-constinit Recent g_recent[2];
-constinit int g_nRecentNext = 0;  // the entry the next record found in the map takes
+constinit int g_nRecentNext = 0;  // the entry of g_recentRecords the next record found takes
 
 // The widget is going: its object forgets it, a temporary object goes with it.
 void Forget(const QWidget* pWidget) {
-  for (Recent& recent : g_recent) {
+  for (qtport::RecentRecord& recent : qtport::g_recentRecords) {
     if (recent.pWidget == pWidget) {
-      recent = Recent();
+      recent = qtport::RecentRecord();
     }
   }
   auto it = Records().find(pWidget);
@@ -128,20 +121,17 @@ WindowRecord& Record(QWidget* pWidget) {
   return it->second;
 }
 
-WindowRecord* FindRecord(const QWidget* pWidget) {
+constinit RecentRecord g_recentRecords[2];
+
+WindowRecord* FindRecordInMap(const QWidget* pWidget) {
   if (pWidget == nullptr) {
     return nullptr;
-  }
-  for (const Recent& recent : g_recent) {
-    if (recent.pWidget == pWidget) {
-      return recent.pRecord;
-    }
   }
   auto it = Records().find(pWidget);
   if (it == Records().end()) {
     return nullptr;
   }
-  g_recent[g_nRecentNext] = Recent{pWidget, &it->second};
+  g_recentRecords[g_nRecentNext] = RecentRecord{pWidget, &it->second};
   g_nRecentNext = 1 - g_nRecentNext;
   return &it->second;
 }

@@ -43,8 +43,26 @@ struct WindowRecord {
 
 // The record of pWidget, made now if the layer has none.
 [[nodiscard]] WindowRecord& Record(QWidget* pWidget);
+
+// The records found last, in front of the map of all: a page load asks for the list's and the bar's
+// in turns, five thousand times each. A record stays where it is until its widget goes, which
+// clears its entry here.
+struct RecentRecord {
+  const QWidget* pWidget = nullptr;
+  WindowRecord* pRecord = nullptr;
+};
+extern constinit RecentRecord g_recentRecords[2];
+[[nodiscard]] WindowRecord* FindRecordInMap(const QWidget* pWidget);
+
 // The record of pWidget, or nullptr for a widget the layer has not met (and for nullptr).
-[[nodiscard]] WindowRecord* FindRecord(const QWidget* pWidget);
+[[nodiscard]] inline WindowRecord* FindRecord(const QWidget* pWidget) {
+  for (const RecentRecord& recent : g_recentRecords) {
+    if (recent.pWidget == pWidget && pWidget != nullptr) {
+      return recent.pRecord;
+    }
+  }
+  return FindRecordInMap(pWidget);
+}
 
 // Makes the record of a widget made from a template item.
 void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
