@@ -410,6 +410,12 @@ void ListBoxView::currentChanged(const QModelIndex& current, const QModelIndex& 
   }
 }
 
+// A list box's items are never edited. The toolkit's view would make a full item option (font,
+// palette, style metrics) on every change of the current item before it found that out.
+bool ListBoxView::edit(const QModelIndex& /*index*/, EditTrigger /*trigger*/, QEvent* /*event*/) {
+  return false;
+}
+
 // A key makes an item current and selects it in one step, and the selection is reported first: a
 // screen reader then heard of the selection and of the parent's readout, a dozen events that it
 // works through before it speaks, and only then of the item the key moved to. So a change of
