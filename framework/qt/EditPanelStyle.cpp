@@ -27,8 +27,8 @@ EditPanelStyle* EditPanelStyle::Instance() {
 }
 
 bool EditPanelStyle::Look::SameState(const Look& other) const {
-  return pStyle == other.pStyle && size == other.size && dpr == other.dpr && state == other.state &&
-         nPalette == other.nPalette && direction == other.direction && nLineWidth == other.nLineWidth &&
+  return size == other.size && dpr == other.dpr && state == other.state && nPalette == other.nPalette &&
+         direction == other.direction && nLineWidth == other.nLineWidth &&
          nMidLineWidth == other.nMidLineWidth && nFeatures == other.nFeatures && nShape == other.nShape;
 }
 
@@ -41,8 +41,11 @@ void EditPanelStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt,
     Base()->drawPrimitive(pe, opt, p, w);
     return;
   }
+  if (m_pDrawnIn != Base()) {
+    m_looks.clear();
+    m_pDrawnIn = Base();
+  }
   Look look;
-  look.pStyle = Base();
   look.size = opt->rect.size();
   look.dpr = p->device()->devicePixelRatio();
   look.state = opt->state;

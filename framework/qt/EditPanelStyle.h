@@ -4,6 +4,7 @@
 
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 
 #include <vector>
@@ -71,7 +72,6 @@ private:
 
   // A panel as the style drew it, with all it was drawn from.
   struct Look {
-    const QStyle* pStyle = nullptr;
     QSize size;
     qreal dpr = 1;
     State state;
@@ -88,6 +88,9 @@ private:
 
   // The latest last: two boxes, each with and without the focus, and a few more.
   mutable std::vector<Look> m_looks;
+  // The application's style the looks were drawn in, null once it is deleted: a new one may be
+  // made at the old one's address.
+  mutable QPointer<QStyle> m_pDrawnIn;
 };
 
 }  // namespace qtport

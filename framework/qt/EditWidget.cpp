@@ -26,6 +26,10 @@ EditWidget::EditWidget(DWORD dwStyle, DWORD dwExStyle, QWidget* pParent)
     : QLineEdit(pParent), m_bAutoScroll((dwStyle & ES_AUTOHSCROLL) != 0) {
   EditAccessible::Install();
   setStyle(EditPanelStyle::Instance());
+  // A style of the box's own, which draws as the application's does: a new application style then
+  // reaches the box as it reaches every other widget (polished by it, told, drawn again), which the
+  // toolkit does only for widgets that have not been given a style.
+  setAttribute(Qt::WA_SetStyle, false);
   setFrame((dwStyle & WS_BORDER) != 0 || (dwExStyle & WS_EX_CLIENTEDGE) != 0);
   setReadOnly((dwStyle & ES_READONLY) != 0);
   const bool bRight = (dwStyle & ES_RIGHT) != 0 || (dwExStyle & WS_EX_RIGHT) != 0;
@@ -133,6 +137,10 @@ void EditWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void EditWidget::changeEvent(QEvent* event) {
+  // A new application style polishes the box as it does every widget drawn in it.
+  if (event->type() == QEvent::StyleChange && testAttribute(Qt::WA_WState_Polished)) {
+    style()->polish(this);
+  }
   QLineEdit::changeEvent(event);
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     UpdateLine();

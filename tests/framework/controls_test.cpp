@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
@@ -582,11 +583,26 @@ TEST_F(ControlsTest, BoxesAreStyledFromTheTemplateAndLeaveEnterToTheDialog) {
   EXPECT_EQ(m_dlg.m_nOK, 1);
 }
 
+// Counts the changes of style a widget is told of.
+class StyleChangeCounter : public QObject {
+public:
+  explicit StyleChangeCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+
+  int m_nChanges = 0;
+
+protected:
+  bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override {
+    m_nChanges += pEvent->type() == QEvent::StyleChange ? 1 : 0;
+    return false;
+  }
+};
+
 TEST_F(ControlsTest, TheBoxesLookAsTheStyleDrawsThemInEachState) {
   QLineEdit* pBox = Box(m_address);
   m_address.SetSel(0, -1);
   m_address.ReplaceSel("1388");
   // Qt's own box beside it, given the same text, place, alignment, palette and state each time.
+  const QSize made = pBox->size();
   QLineEdit reference(m_dlg.m_hWnd);
   reference.setGeometry(pBox->geometry());
   reference.setAlignment(pBox->alignment());
@@ -605,7 +621,9 @@ TEST_F(ControlsTest, TheBoxesLookAsTheStyleDrawsThemInEachState) {
       {"with the focus", [](QLineEdit* p) { p->setFocus(); }},
       {"another palette", [&](QLineEdit* p) { p->setPalette(changed); }},
       {"another size", [](QLineEdit* p) { p->resize(p->width() + 20, p->height() + 4); }},
+      {"read-only", [](QLineEdit* p) { p->setReadOnly(true); }},
       {"disabled", [](QLineEdit* p) { p->setEnabled(false); }},
+      {"enabled again", [](QLineEdit* p) { p->setEnabled(true); }},
   };
   for (const Step& step : steps) {
     // The focus is one box's at a time: each is drawn in the state the step leaves it in, then loses it.
@@ -617,6 +635,30 @@ TEST_F(ControlsTest, TheBoxesLookAsTheStyleDrawsThemInEachState) {
     EXPECT_LE(LargestDifference(pBox->grab().toImage(), expected), 1) << step.pszWhat;
     pBox->clearFocus();
     reference.clearFocus();
+  }
+
+  // A new application style, and back: both boxes are drawn again in it by themselves, as the
+  // window shows them, and not from a panel kept from the style before (the old style is deleted,
+  // and the new one may be made at its address).
+  // Both at the size made, and Qt's moved to free ground below the list, where the window shows it
+  // whole.
+  pBox->resize(made);
+  reference.setGeometry(QRect(QPoint(pBox->x(), View()->geometry().bottom() + 4), made));
+  // Each is told of the new style as Qt's own box is, and lays its line out again for it.
+  StyleChangeCounter toBox(pBox);
+  StyleChangeCounter toReference(&reference);
+  const QString original = QApplication::style()->name();
+  for (const QString& name : {QStringLiteral("Windows"), original}) {
+    QApplication::setStyle(name);
+    Drain();
+    EXPECT_EQ(toBox.m_nChanges, toReference.m_nChanges) << name.toStdString();
+    const QImage shown = m_dlg.m_hWnd->screen()->grabWindow(m_dlg.m_hWnd->winId()).toImage();
+    // The box's last row lies under the box below it.
+    const QSize part(made.width(), made.height() - 1);
+    const QRect box(pBox->mapTo(m_dlg.m_hWnd, QPoint(0, 0)), part);
+    const QRect ref(reference.mapTo(m_dlg.m_hWnd, QPoint(0, 0)), part);
+    EXPECT_LE(LargestDifference(shown.copy(box), shown.copy(ref)), 1) << name.toStdString();
+    EXPECT_LE(LargestDifference(pBox->grab().toImage(), reference.grab().toImage()), 1) << name.toStdString();
   }
 }
 
