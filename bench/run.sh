@@ -85,11 +85,22 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -m 700 "$RUN_DIR/xdg"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
+# A display number far above the ones that servers started with -displayfd take (the lowest free):
+# on a machine where other tests start and stop servers all the time, one of them took over a low
+# number of this run's, whose lock file had gone, in the middle of a run. Another number if taken.
+for ((attempt = 0; attempt < 20; attempt++)); do
+  Xvfb ":$((400 + RANDOM % 500))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
+  xvfb_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$RUN_DIR/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -s "$RUN_DIR/display" ] && break
-  sleep 0.1
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
 done
 [ -s "$RUN_DIR/display" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$RUN_DIR/xvfb.log" >&2; exit 1; }
 
