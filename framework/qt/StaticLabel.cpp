@@ -6,10 +6,12 @@
 #include "framework/qt/Window.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qtport {
 
@@ -56,6 +58,27 @@ QString StaticLabel::DrawnText() const {
     return text();
   }
   return ElidePath(text(), fontMetrics(), cxWidth);
+}
+
+QRect StaticLabel::CharacterRect(int nOffset) const {
+  const QString shown = text();
+  const QRect rcText = contentsRect();
+  if (nOffset < 0 || nOffset >= shown.size() || !pixmap().isNull() || rcText.isEmpty()) {
+    return {};
+  }
+  // As paintEvent lays the text out: from the left, centred in the height, narrowed to fit.
+  const QFontMetricsF metrics(font());
+  if (DrawnText() != shown) {
+    return {rcText.left(), rcText.top(), rcText.width(), rcText.height()};
+  }
+  const int cxText =
+      std::max(fontMetrics().horizontalAdvance(shown), fontMetrics().boundingRect(shown).width());
+  const qreal scale = cxText > rcText.width() ? static_cast<qreal>(rcText.width()) / cxText : 1.0;
+  const qreal x = rcText.left() + metrics.horizontalAdvance(shown.left(nOffset)) * scale;
+  const qreal cx = metrics.horizontalAdvance(shown.mid(nOffset, 1)) * scale;
+  const int cyLine = std::min(rcText.height(), static_cast<int>(std::ceil(metrics.height())));
+  return {static_cast<int>(x), rcText.top() + (rcText.height() - cyLine) / 2,
+          std::max(1, static_cast<int>(std::ceil(cx))), cyLine};
 }
 
 void StaticLabel::UpdateToolTip() {

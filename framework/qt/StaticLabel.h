@@ -25,6 +25,9 @@ public:
   [[nodiscard]] const QString& WindowText() const { return m_strText; }
   // What is drawn: the shown text, or, where it does not fit a path label, its shortened form.
   [[nodiscard]] QString DrawnText() const;
+  // Where the character of text() at nOffset is drawn, in the label's coordinates; empty past the
+  // text, and the whole text's place for a path label drawn shortened.
+  [[nodiscard]] QRect CharacterRect(int nOffset) const;
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override;

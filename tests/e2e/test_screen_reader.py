@@ -4,7 +4,7 @@ item while that item still reports the focused state, before the selection and t
 item reads with its address and its character, Japanese included, and the selected item's
 description carries the readout and where the page lies. The excerpt box says its text is
 Japanese; the paging buttons say why they do nothing at the ends; the system menu is heard as it
-opens."""
+opens; the About box's lines read as one text."""
 
 import os
 import sys
@@ -18,6 +18,7 @@ import harness as h  # noqa: E402
 LINE = "Vemo は日本語のテキストを表示します。ｶﾀｶﾅも読めます。0123\0\r\n".encode("cp932")
 DATA = (LINE * (10600 // len(LINE) + 1))[:10600]
 LAST = len(DATA) - 1
+ABOUT_LINES = "Vemo Version 1.09\ndev\nWed Jan 21 23:05:30 1998\n(C) vemo developers"
 PAGES = len(DATA) // 5000 + 1
 
 
@@ -143,6 +144,20 @@ def test(exe):
                         lambda e: e[0] == "focus:" and e[1] == "menu item" and e[2] == "閉じる(C)", timeout=10.0)
             app.key("Escape")
             h.wait_for("the menu closed", lambda: not app.x_popups(), timeout=10.0)
+
+            # The About box's lines stand one under another, and read as the lines of one text:
+            # a reader leaves a dialog's label of a word or two out of what it says of the dialog,
+            # and the maker's line is one word.
+            events.clear()
+            app.key("Menu")
+            events.wait("the system menu open again",
+                        lambda e: e[0] == "focus:" and e[1] == "menu item" and e[2] == "閉じる(C)", timeout=10.0)
+            app.key("a")
+            about = app.wait_other_window("the About box")
+            lines = h.require(about, "label", ABOUT_LINES)
+            h.check_equal(lines.queryText().getText(0, -1), ABOUT_LINES, "the text of the About box's lines")
+            app.key("Return")
+            app.wait_only_main_window()
             events.close()
 
 

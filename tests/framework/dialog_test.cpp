@@ -38,6 +38,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,9 +88,28 @@ constexpr AFX_DLGITEM kItems[] = {
 };
 // clang-format on
 constexpr AFX_DLGTEMPLATE kTemplate = TestDialog(kDialogId, 267, 227, kItems);
+// A box of three lines of text one under another, the middle one a single word, a label beside
+// them and its button.
+constexpr UINT kLinesId = 2;
+// clang-format off
+constexpr AFX_DLGITEM kLinesItems[] = {
+    {.nID = IDC_STATIC, .lpszClass = "Static", .lpszText = "Probe Version 2",
+     .x = 40, .y = 9, .cx = 85, .cy = 8, .dwStyle = kLabel | SS_NOPREFIX},
+    {.nID = IDC_STATIC, .lpszClass = "Static", .lpszText = "me",
+     .x = 40, .y = 23, .cx = 15, .cy = 8, .dwStyle = kLabel},
+    {.nID = IDC_STATIC, .lpszClass = "Static", .lpszText = "(C) 1 & 2",
+     .x = 40, .y = 37, .cx = 85, .cy = 8, .dwStyle = kLabel | SS_NOPREFIX},
+    {.nID = IDC_LABEL, .lpszClass = "Static", .lpszText = "Beside",
+     .x = 130, .y = 23, .cx = 30, .cy = 8, .dwStyle = kLabel},
+    {.nID = IDOK, .lpszClass = "Button", .lpszText = "OK",
+     .x = 135, .y = 7, .cx = 32, .cy = 14, .dwStyle = kButton | BS_DEFPUSHBUTTON},
+};
+// clang-format on
+constexpr AFX_DLGTEMPLATE kLinesTemplate = TestDialog(kLinesId, 175, 60, kLinesItems);
+constexpr const AFX_DLGTEMPLATE* kTemplates[] = {&kTemplate, &kLinesTemplate};
 // The application's name, which message boxes carry.
 constexpr AFX_STRINGRES kStrings[] = {{AFX_IDS_APP_TITLE, "Test app"}};
-[[maybe_unused]] const BOOL registered = SetTestResources(kTemplate, kStrings);
+[[maybe_unused]] const BOOL registered = SetTestResources(kTemplates, kStrings);
 
 // A window with handlers that count what reaches them.
 class ProbeDlg : public CDialog {
@@ -280,6 +300,68 @@ TEST_F(DialogTest, ADialogOverAWindowReadsAsADialogAndGivesItBackTheActivationWh
   EXPECT_EQ(role, QAccessible::Dialog);
   QApplication::processEvents();
   EXPECT_TRUE(m_dlg.GetSafeHwnd()->isActiveWindow());
+}
+
+// A child's role and name as a screen reader meets them.
+std::vector<std::pair<QAccessible::Role, QString>> ChildrenOf(QAccessibleInterface* pParent) {
+  std::vector<std::pair<QAccessible::Role, QString>> children;
+  for (int i = 0; i < pParent->childCount(); ++i) {
+    children.emplace_back(pParent->child(i)->role(), pParent->child(i)->text(QAccessible::Name));
+  }
+  return children;
+}
+
+TEST_F(DialogTest, ADialogBoxReadsItsLinesOfTextAsOneTextWhereEachLineIsDrawn) {
+  const QString whole = QStringLiteral("Probe Version 2\nme\n(C) 1 & 2");
+  CDialog box(kLinesId, &m_dlg);
+  ModalScript script([&](QWidget* pModal) {
+    QAccessibleInterface* pBox = QAccessible::queryAccessibleInterface(pModal);
+    ASSERT_NE(pBox, nullptr);
+    const std::vector<std::pair<QAccessible::Role, QString>> expected = {
+        {QAccessible::StaticText, whole},
+        {QAccessible::StaticText, QStringLiteral("Beside")},
+        {QAccessible::Button, QStringLiteral("OK")}};
+    EXPECT_EQ(ChildrenOf(pBox), expected);
+    QAccessibleInterface* pLines = pBox->child(0);
+    EXPECT_EQ(pLines->parent(), pBox);
+    EXPECT_EQ(pBox->indexOfChild(pLines), 0);
+    EXPECT_EQ(pBox->child(0), pLines) << "the same text each time it is asked for";
+
+    // Each line is read where its label draws it, the one-word line too.
+    QAccessibleTextInterface* pText = pLines->textInterface();
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->text(0, pText->characterCount()), whole);
+    const int nWord = static_cast<int>(whole.indexOf(QStringLiteral("me")));
+    int nStart = 0;
+    int nEnd = 0;
+    EXPECT_EQ(pText->textAtOffset(nWord + 1, QAccessible::LineBoundary, &nStart, &nEnd),
+              QStringLiteral("me\n"));
+    QLabel* pWordLabel = nullptr;
+    for (QLabel* pLabel : pModal->findChildren<QLabel*>()) {
+      if (pLabel->text() == QStringLiteral("me")) {
+        pWordLabel = pLabel;
+      }
+    }
+    ASSERT_NE(pWordLabel, nullptr);
+    const QRect label(pWordLabel->mapToGlobal(QPoint(0, 0)), pWordLabel->size());
+    const QRect first = pText->characterRect(nWord);
+    const QRect second = pText->characterRect(nWord + 1);
+    EXPECT_TRUE(label.contains(first) && label.contains(second)) << Utf8(whole);
+    EXPECT_LT(first.left(), second.left());
+    EXPECT_EQ(pText->offsetAtPoint(second.center()), nWord + 1);
+    EXPECT_TRUE(pLines->rect().contains(label));
+    QTest::keyClick(pModal->focusWidget(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(box.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Done());
+
+  // The program's own window keeps each label apart, as its row labels are.
+  CDialog window(kLinesId);
+  ASSERT_TRUE(qtport::ShowModeless(window));
+  QAccessibleInterface* pWindow = QAccessible::queryAccessibleInterface(window.GetSafeHwnd());
+  EXPECT_EQ(pWindow->childCount(), 5);
+  EXPECT_EQ(pWindow->child(1)->text(QAccessible::Name), QStringLiteral("me"));
+  window.DestroyWindow();
 }
 
 TEST_F(DialogTest, TimerTicksArriveAlsoWhileAModalDialogRuns) {

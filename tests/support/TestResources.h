@@ -39,12 +39,18 @@ constexpr AFX_DLGITEM UnplacedItem(LPCTSTR lpszClass, DWORD dwStyle, DWORD dwExS
           .dwExStyle = dwExStyle};
 }
 
-// Registers the test's one template, and its strings, as the resources; TRUE, for a static
-// initializer. The template and the strings live as long as the test.
-inline BOOL SetTestResources(const AFX_DLGTEMPLATE& tmpl, std::span<const AFX_STRINGRES> strings = {}) {
-  static const AFX_DLGTEMPLATE* dialogs[1] = {};
+// Registers the test's templates, and its strings, as the resources; TRUE, for a static
+// initializer. The templates, the list of them and the strings live as long as the test.
+inline BOOL SetTestResources(std::span<const AFX_DLGTEMPLATE* const> dialogs,
+                             std::span<const AFX_STRINGRES> strings = {}) {
   static AFX_RESOURCES resources;
-  dialogs[0] = &tmpl;
   resources = {.dialogs = dialogs, .strings = strings};
   return AfxSetResources(&resources);
+}
+
+// The same for a test of one template.
+inline BOOL SetTestResources(const AFX_DLGTEMPLATE& tmpl, std::span<const AFX_STRINGRES> strings = {}) {
+  static const AFX_DLGTEMPLATE* dialogs[1] = {};
+  dialogs[0] = &tmpl;
+  return SetTestResources(dialogs, strings);
 }
