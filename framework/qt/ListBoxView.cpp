@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -386,6 +387,8 @@ void ListBoxView::updateGeometries() {
 // The scroll bar follows the rows with the next paint or scroll, not at once: a page empties the list
 // and fills it again, and a bar that followed would be disabled and enabled again, drawn each time.
 void ListBoxView::reset() {
+  // A reader meets the new rows afresh.
+  m_unheardSelection.clear();
   QAbstractItemView::reset();
   scheduleDelayedItemsLayout();
 }
@@ -434,20 +437,42 @@ void ListBoxView::selectionChanged(const QItemSelection& selected, const QItemSe
   ApplySelectionChange(selected, deselected);
 }
 
+// A screen reader takes in the events that arrive together before it speaks of the first: the
+// items whose selection changed are told of a moment after the focus, once the reader is busy
+// with the item the focus moved to, which it reads as it is, selected.
 void ListBoxView::ApplySelectionChange(const QItemSelection& selected, const QItemSelection& deselected) {
   if (QAccessible::isActive()) {
-    for (const auto& [pSelection, type] :
-         {std::pair{&selected, QAccessible::SelectionAdd}, {&deselected, QAccessible::SelectionRemove}}) {
+    for (const QItemSelection* pSelection : {&selected, &deselected}) {
       if (!pSelection->isEmpty() && pSelection->first().isValid()) {
-        QAccessibleEvent event(this, type);
-        event.setChild(pSelection->first().top());
-        QAccessible::updateAccessibility(&event);
+        m_unheardSelection.push_back(pSelection->first().top());
       }
+    }
+    if (!m_unheardSelection.empty() && !m_bSelectionHeardPosted) {
+      m_bSelectionHeardPosted = true;
+      constexpr int kSelectionHeardMs = 50;
+      QTimer::singleShot(kSelectionHeardMs, this, [this] {
+        m_bSelectionHeardPosted = false;
+        TellSelection();
+      });
     }
   }
   QAbstractItemView::selectionChanged(selected, deselected);
   if (m_nSilent == 0 && (m_dwStyle & LBS_NOTIFY) != 0) {
     NotifyParent(this, LBN_SELCHANGE);
+  }
+}
+
+void ListBoxView::TellSelection() {
+  std::vector<int> rows = std::exchange(m_unheardSelection, {});
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int nRow : rows) {
+    if (QAccessible::isActive() && nRow < Count()) {
+      const bool bSelected = selectionModel()->isRowSelected(nRow, QModelIndex());
+      QAccessibleEvent event(this, bSelected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+      event.setChild(nRow);
+      QAccessible::updateAccessibility(&event);
+    }
   }
 }
 

@@ -136,6 +136,8 @@ private:
   // The view's own handling of a change of selection (which tells a screen reader of it), then the
   // parent's notification.
   void ApplySelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
+  // Tells a screen reader of the items whose selection changed since it was last told.
+  void TellSelection();
   void UpdateMetrics();
 
   ListBoxModel m_model;
@@ -150,6 +152,8 @@ private:
   bool m_bSelectionPending = false;
   QItemSelection m_pendingSelected;
   QItemSelection m_pendingDeselected;
+  std::vector<int> m_unheardSelection;  // rows whose selection a screen reader is yet to hear of
+  bool m_bSelectionHeardPosted = false;
   // An item to scroll to once the list has its size: before it is shown it has none to go by.
   QPersistentModelIndex m_pendingScroll;
   LookKey m_lookKey;

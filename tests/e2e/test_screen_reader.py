@@ -62,10 +62,11 @@ def moves(count):
             ("Left", count - 17), ("Home", 0)]
 
 
-def wait_focus(app, events, page_start, index, what):
+def wait_focus(app, events, page_start, index, what, previous=None):
     """The focus event for the item, taken in while the item is focused, whose name carries the
     address the address box shows, before any change of the readout boxes; the reader's focus
-    stays there, not on the list around it; the selected item is described by the readout."""
+    stays there, not on the list around it; the selected item is described by the readout. The
+    reader hears of the selection afterwards: the item selected, the one before (previous) not."""
     address = page_start + index
     name = item_name(page_start, index)
     app.wait_readout(f"{address:x}")
@@ -88,13 +89,21 @@ def wait_focus(app, events, page_start, index, what):
             f"{events.events}")
     h.check_equal(app.item(index).description, item_description(page_start, index),
                   f"the description of the item {what}")
+    for item, selected in ((index, 1), (previous, 0)):
+        if item is not None:
+            heard = item_name(page_start, item)
+            events.wait(f"{heard!r} heard {'selected' if selected else 'no longer selected'} {what}",
+                        lambda e: e[0] == "object:state-changed:selected" and e[2] == heard
+                        and e[3] == selected, timeout=10.0)
 
 
 def walk(app, events, page_start, count):
+    previous = 0
     for key, index in moves(count):
         events.clear()
         app.key(key)
-        wait_focus(app, events, page_start, index, f"after {key} on the page at {page_start}")
+        wait_focus(app, events, page_start, index, f"after {key} on the page at {page_start}", previous)
+        previous = index
 
 
 def wait_notification(events, text, what):
