@@ -221,7 +221,7 @@ QList<QAccessibleInterface*> DialogAccessible::Children() const {
 QAccessibleInterface* DialogAccessible::Lines(const QList<QWidget*>& lines) const {
   if (const auto found = m_lines.find(lines.first()); found != m_lines.end()) {
     auto* pKnown = static_cast<LinesAccessible*>(QAccessible::accessibleInterface(found->second));
-    if (pKnown->Holds(lines)) {
+    if (pKnown != nullptr && pKnown->Holds(lines)) {
       return pKnown;
     }
     QAccessible::deleteAccessibleInterface(found->second);
