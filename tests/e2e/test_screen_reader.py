@@ -4,7 +4,8 @@ item while that item still reports the focused state, before the selection and t
 item reads with its address and its character, Japanese included, and the selected item's
 description carries the readout and where the page lies. The excerpt box says its text is
 Japanese; the paging buttons say why they do nothing at the ends; the system menu is heard as it
-opens; the About box's lines read as one text."""
+opens; the About box's lines read as one text. Keys faster than the reader are heard in order, and a
+window closed with a move untold ends cleanly."""
 
 import os
 import sys
@@ -97,6 +98,31 @@ def wait_focus(app, events, page_start, index, what, previous=None):
                         and e[3] == selected, timeout=10.0)
 
 
+def burst(app, events, page_start):
+    """Keys faster than the reader is told of the selection, from the page's first item: each move
+    is heard in order, and every item the keys passed ends as it is, only the last one selected."""
+    events.clear()
+    app.key("Down", "Down", "Down", "Up")
+    app.wait_readout(f"{page_start + 2:x}")
+    names = {index: item_name(page_start, index) for index in range(4)}
+    selected = {}
+
+    def settled():
+        events.pump()
+        selected.clear()
+        for e in events.events:
+            if e[0] == "object:state-changed:selected" and e[2] in names.values():
+                selected[e[2]] = e[3]
+        return selected == {names[0]: 0, names[1]: 0, names[2]: 1, names[3]: 0}
+    h.wait_for("each item the keys passed heard as it ends, only the last selected", settled, timeout=10.0)
+    focus = [e[2] for e in events.events if e[0] == "focus:" and e[2] in names.values()]
+    h.check_equal(focus, [names[1], names[2], names[3], names[2]], "the moves heard, in order")
+    last_focus = max(i for i, e in enumerate(events.events) if e[0] == "focus:")
+    last_selected = max(i for i, e in enumerate(events.events)
+                        if e[0] == "object:state-changed:selected" and e[2] == names[2])
+    h.check(last_focus < last_selected, f"the last move heard before its selection: {events.events}")
+
+
 def walk(app, events, page_start, count):
     previous = 0
     for key, index in moves(count):
@@ -127,6 +153,9 @@ def test(exe):
             attributes = app.chars.queryText().getAttributes(0)[0]
             h.check("language:ja" in attributes, f"the excerpt's language, in {attributes!r}")
             walk(app, events, 0, 5000)
+            burst(app, events, 0)
+            app.key("Home")
+            app.wait_readout("0")
 
             # A page turn leaves the focus in the list, on the new page's first item, which says
             # where the page lies. "＜" on the first page and "＞" on the last say so.
@@ -168,6 +197,17 @@ def test(exe):
             app.key("Return")
             app.wait_only_main_window()
             events.close()
+
+            # The window closed by a key that comes while the reader is yet to hear of the move
+            # before it: the program ends as asked.
+            for _ in range(4):
+                if h.focused(app.item(0)):
+                    break
+                app.key("shift+Tab")
+                time.sleep(0.3)
+            h.check(h.focused(app.item(0)), "the list's first item focused again")
+            app.key("Down", "Escape")
+            h.check_equal(app.wait_exit(), 0, "the program's exit status, closed with a move untold")
 
 
 if __name__ == "__main__":
