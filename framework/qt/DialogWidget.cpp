@@ -1,6 +1,7 @@
 #include "framework/qt/DialogWidget.h"
 
 #include "framework/Wnd.h"
+#include "framework/qt/Caption.h"
 #include "framework/qt/DialogAccessible.h"
 #include "framework/qt/SystemMenu.h"
 #include "framework/qt/Window.h"
@@ -47,11 +48,16 @@ DialogWidget::DialogWidget(QWidget* pOwner)
   // the key to the program; the context-menu keys do everywhere (see eventFilter).
   auto* pShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   QObject::connect(pShortcut, &QShortcut::activated, this, [this] { TrackSystemMenuFromKeyboard(); });
+  Caption::Watch(this, [this](const QPoint& globalPos) { TrackSystemMenuAt(globalPos); });
 }
 
 void DialogWidget::TrackSystemMenuFromKeyboard() {
-  CallGuarded(this, [this] {
-    TrackSystemMenu(BoundWindow(this), mapToGlobal(QPoint(0, 0)));
+  TrackSystemMenuAt(mapToGlobal(Caption::ClientRect(this).topLeft()));
+}
+
+void DialogWidget::TrackSystemMenuAt(const QPoint& globalPos) {
+  CallGuarded(this, [this, globalPos] {
+    TrackSystemMenu(BoundWindow(this), globalPos);
     return LRESULT{0};
   });
 }
@@ -137,11 +143,7 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* pEvent) {
     pEvent->ignore();
     return;
   }
-  const QPoint globalPos = pEvent->globalPos();
-  CallGuarded(this, [this, globalPos] {
-    TrackSystemMenu(BoundWindow(this), globalPos);
-    return LRESULT{0};
-  });
+  TrackSystemMenuAt(pEvent->globalPos());
 }
 
 void DialogWidget::childEvent(QChildEvent* pEvent) {

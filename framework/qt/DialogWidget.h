@@ -38,6 +38,7 @@ private:
   void SendCommand(int nID);
   // Opens the system menu where Alt+Space opens it: at the top left of the client area.
   void TrackSystemMenuFromKeyboard();
+  void TrackSystemMenuAt(const QPoint& globalPos);
 
   QPaintEvent* m_pPaintEvent = nullptr;
 };

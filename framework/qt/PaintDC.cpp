@@ -1,5 +1,6 @@
 #include "framework/PaintDC.h"
 #include "framework/Wnd.h"
+#include "framework/qt/Caption.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/PaintContext.h"
 
@@ -26,7 +27,12 @@ BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
 CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {
   QWidget* pWidget = pWnd != nullptr ? pWnd->m_hWnd : nullptr;
   m_hDC = new qtport::PaintContext{pWidget, {}};
-  if (pWidget != nullptr) m_hDC->painter.begin(pWidget);
+  if (pWidget == nullptr || !m_hDC->painter.begin(pWidget)) return;
+  // The window's own caption is no part of its client area, where painting starts and ends.
+  if (const QRect client = qtport::Caption::ClientRect(pWidget); client.topLeft() != QPoint()) {
+    m_hDC->painter.translate(client.topLeft());
+    m_hDC->painter.setClipRect(QRect(QPoint(), client.size()));
+  }
 }
 
 CPaintDC::~CPaintDC() {

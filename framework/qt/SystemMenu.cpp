@@ -8,16 +8,18 @@
 #include <QMenu>
 #include <QPointer>
 
-void qtport::TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos) {
-  if (pWnd == nullptr) return;
-  CMenu* pMenu = pWnd->GetSystemMenu(FALSE);
-  if (pMenu == nullptr) return;
+std::unique_ptr<CMenu> qtport::NewSystemMenu() {
+  auto pMenu = std::make_unique<CMenu>();
+  pMenu->AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
+  return pMenu;
+}
 
-  QPointer<QWidget> pWidget = pWnd->m_hWnd;
-  QPointer<QMenu> pPopup = new QMenu(pWidget);
+UINT_PTR qtport::TrackPopupMenu(const CMenu& menu, QWidget* pOwner, const QPoint& globalPos) {
+  QPointer<QWidget> pWidget = pOwner;
+  QPointer<QMenu> pPopup = new QMenu(pOwner);
   pPopup->setObjectName(QStringLiteral("systemMenu"));
-  for (int i = 0; i < pMenu->GetMenuItemCount(); ++i) {
-    const CMenu::Item& item = pMenu->GetItem(i);
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const CMenu::Item& item = menu.GetItem(i);
     if ((item.nFlags & MF_SEPARATOR) != 0) {
       pPopup->addSeparator();
     } else {
@@ -44,8 +46,17 @@ void qtport::TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos) {
   // The menu runs its own event loop; the window may be gone by the time it returns.
   QAction* pChosen = pPopup->exec(globalPos);
   const bool bChosen = pChosen != nullptr && pPopup != nullptr;
-  const auto nID = bChosen ? static_cast<WPARAM>(pChosen->data().toULongLong()) : 0;
+  const auto nID = bChosen ? static_cast<UINT_PTR>(pChosen->data().toULongLong()) : 0;
   delete pPopup.data();
-  if (!bChosen || pWidget == nullptr || CWnd::FromHandle(pWidget) != pWnd) return;
+  return pWidget != nullptr ? nID : 0;
+}
+
+void qtport::TrackSystemMenu(CWnd* pWnd, const QPoint& globalPos) {
+  if (pWnd == nullptr) return;
+  const CMenu* pMenu = pWnd->GetSystemMenu(FALSE);
+  if (pMenu == nullptr) return;
+  QPointer<QWidget> pWidget = pWnd->m_hWnd;
+  const UINT_PTR nID = TrackPopupMenu(*pMenu, pWidget, globalPos);
+  if (nID == 0 || pWidget == nullptr || CWnd::FromHandle(pWidget) != pWnd) return;
   pWnd->SendMessage(WM_SYSCOMMAND, nID, 0);
 }

@@ -1,10 +1,13 @@
 #include "framework/WinApp.h"
 
+#include "framework/Menu.h"
 #include "framework/Resources.h"
+#include "framework/qt/Caption.h"
 #include "framework/qt/DialogUnits.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/Modal.h"
 #include "framework/qt/PlatformStart.h"
+#include "framework/qt/SystemMenu.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 #include "framework/qt/WindowPlacement.h"
@@ -183,6 +186,10 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/) {
   box.setText(qtport::ToQString(lpszText == nullptr ? "" : lpszText));
   box.setIcon((nType & 0xF0) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
+  // Where the toolkit would frame it, its own caption, whose system menu holds Close alone.
+  qtport::Caption::Watch(&box, [&box](const QPoint& globalPos) {
+    if (qtport::TrackPopupMenu(*qtport::NewSystemMenu(), &box, globalPos) == SC_CLOSE) box.close();
+  });
   // Centred on its owner with the window manager's frame, as the layer's dialogs are.
   qtport::PlaceWindow(&box, pOwner);
   run.Exec();

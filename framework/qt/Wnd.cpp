@@ -2,10 +2,12 @@
 
 #include "framework/Menu.h"
 #include "framework/WinApp.h"
+#include "framework/qt/Caption.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/NotificationAccessible.h"
 #include "framework/qt/PaintContext.h"
 #include "framework/qt/StaticLabel.h"
+#include "framework/qt/SystemMenu.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
 
@@ -192,7 +194,9 @@ BOOL CWnd::IsWindowEnabled() const {
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const {
-  *lpRect = m_hWnd == nullptr ? RECT{0, 0, 0, 0} : RECT{0, 0, m_hWnd->width(), m_hWnd->height()};
+  // A window that draws its own caption has its client area below it.
+  const QRect client = m_hWnd == nullptr ? QRect() : qtport::Caption::ClientRect(m_hWnd);
+  *lpRect = RECT{0, 0, client.width(), client.height()};
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -254,8 +258,7 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
   }
   std::unique_ptr<CMenu>& pMenu = qtport::Record(m_hWnd).pSystemMenu;
   if (pMenu == nullptr) {
-    pMenu = std::make_unique<CMenu>();
-    pMenu->AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
+    pMenu = qtport::NewSystemMenu();
   }
   return pMenu.get();
 }
@@ -346,7 +349,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ICONERASEBKGND:
       // The client area in the window's background, as before an icon is drawn on it.
       if (auto hDC = reinterpret_cast<HDC>(wParam); hDC != nullptr && hDC->painter.isActive()) {
-        hDC->painter.fillRect(m_hWnd->rect(), m_hWnd->palette().brush(m_hWnd->backgroundRole()));
+        hDC->painter.fillRect(QRect(QPoint(), qtport::Caption::ClientRect(m_hWnd).size()),
+                              m_hWnd->palette().brush(m_hWnd->backgroundRole()));
       }
       return 0;
     default:

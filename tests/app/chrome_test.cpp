@@ -1,5 +1,6 @@
 #include "app/DumpApp.h"
 #include "framework/Menu.h"
+#include "framework/qt/Caption.h"
 #include "framework/qt/Icon.h"
 #include "framework/qt/Modeless.h"
 #include "framework/qt/SystemMenu.h"
@@ -369,6 +370,19 @@ TEST_P(MinimizedPaintTest, IconSitsWhereTheIntegerDivisionPutsIt) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MinimizedPaintTest,
                          ::testing::Values(PaintCase{100, 80, 34, 24}, PaintCase{101, 81, 35, 25},
                                            PaintCase{160, 33, 64, 1}, PaintCase{20, 14, -5, -8}));
+
+// A window with its own caption paints in its client area alone, below the caption.
+TEST_F(ChromeTest, MinimizedWithItsOwnCaptionPaintsTheIconInTheClientArea) {
+  m_pWindow->setFixedSize(100, 80);
+  const int nHeight = qtport::Caption::Attach(m_pWindow)->height();
+  m_pWindow->setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(m_dlg.IsIconic());
+  const QImage image = RenderWindowOnly(m_pWindow);
+  const QImage icon = theApp.LoadIcon(IDR_MAINFRAME)->pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(image.copy(34, 24 + nHeight, 32, 32), icon);
+  EXPECT_EQ(image.pixel(0, nHeight), m_pWindow->palette().color(m_pWindow->backgroundRole()).rgb());
+  EXPECT_EQ(image.pixel(0, nHeight - 1), QColor(Qt::magenta).rgb()) << "the caption's place is the caption's";
+}
 
 TEST_F(ChromeTest, NotMinimizedPaintsNoIcon) {
   m_pWindow->setFixedSize(100, 80);

@@ -2,6 +2,7 @@
 #include "framework/Exception.h"
 #include "framework/ListBox.h"
 #include "framework/WinApp.h"
+#include "framework/qt/Caption.h"
 #include "framework/qt/Modeless.h"
 #include "framework/qt/Text.h"
 #include "framework/qt/Window.h"
@@ -646,6 +647,65 @@ TEST_F(DialogTest, TheKeyboardAndARightClickOnTheBackgroundOpenTheSystemMenu) {
       EXPECT_EQ(catcher.m_pos, c.pos) << c.pszHow;
     }
   }
+}
+
+// Where the window system leaves the frame to the program, a fixed-size window draws its own
+// caption above its client area, which stays as it was: its size, its controls' places and how it
+// looks.
+TEST_F(DialogTest, AWindowWithItsOwnCaptionKeepsItsClientAreaBelowIt) {
+  QWidget* pDialog = m_dlg.GetSafeHwnd();
+  RECT before{};
+  m_dlg.GetClientRect(&before);
+  const QSize size = pDialog->size();
+  const QImage look = pDialog->grab().toImage();
+  const QRect list = m_dlg.Item(IDC_LIST)->geometry();
+
+  qtport::Caption* pCaption = qtport::Caption::Attach(pDialog);
+  QApplication::processEvents();
+  const int nHeight = pCaption->height();
+  ASSERT_GT(nHeight, 0);
+  EXPECT_EQ(qtport::Caption::Attach(pDialog), pCaption) << "a window has one caption";
+  EXPECT_EQ(pCaption->geometry(), QRect(0, 0, size.width(), nHeight));
+  EXPECT_EQ(pDialog->size(), size + QSize(0, nHeight));
+  EXPECT_EQ(pDialog->minimumSize(), pDialog->maximumSize());
+  EXPECT_TRUE(pDialog->windowFlags().testFlag(Qt::FramelessWindowHint)) << "the toolkit's frame goes";
+  RECT after{};
+  m_dlg.GetClientRect(&after);
+  EXPECT_EQ(std::vector<LONG>({after.left, after.top, after.right, after.bottom}),
+            std::vector<LONG>({before.left, before.top, before.right, before.bottom}));
+  EXPECT_EQ(m_dlg.Item(IDC_LIST)->geometry(), list.translated(0, nHeight));
+  EXPECT_EQ(pDialog->grab().toImage().copy(QRect(QPoint(0, nHeight), size)), look)
+      << "the client area looks as it did";
+
+  // Its icon and a right click on its title open the system menu; Alt+Space still opens it at the
+  // top left of the client area.
+  struct Case {
+    const char* pszHow;
+    std::function<void()> act;
+    QPoint pos;
+  };
+  const QPoint title = pCaption->rect().center();
+  const Case cases[] = {
+      {"a click on the icon", [&] { QTest::mouseClick(pCaption->SystemMenuButton(), Qt::LeftButton); },
+       pCaption->mapToGlobal(QPoint(0, nHeight))},
+      {"a right click on the title", [&] { RightClick(pDialog, title); }, pDialog->mapToGlobal(title)},
+      {"Alt+Space", [&] { QTest::keyClick(m_dlg.Item(IDC_LIST), Qt::Key_Space, Qt::AltModifier); },
+       pDialog->mapToGlobal(QPoint(0, nHeight))},
+  };
+  for (const Case& c : cases) {
+    pDialog->activateWindow();
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == pDialog; }, 2000));
+    PopupCatcher catcher;
+    c.act();
+    static_cast<void>(QTest::qWaitFor([&] { return catcher.m_nSeen != 0; }, 2000));
+    EXPECT_EQ(catcher.m_nSeen, 1) << c.pszHow;
+    EXPECT_EQ(catcher.m_pos, c.pos) << c.pszHow;
+  }
+
+  // The close box is the system menu's Close.
+  QTest::mouseClick(pCaption->CloseButton(), Qt::LeftButton);
+  EXPECT_EQ(m_dlg.m_nCancel, 1);
+  EXPECT_EQ(DialogResult(m_dlg), IDCANCEL);
 }
 
 TEST(ApplicationTest, NamesTheProgramAndItsHelpFile) {
