@@ -21,6 +21,8 @@ import time
 import harness as h
 
 SCREEN = (1024, 768)
+# The desktop entry's name, the app id of the program's windows.
+APP_ID = "local.vemo.viewer"
 
 
 class Toplevel:
@@ -56,6 +58,9 @@ class Desktop:
     # Whether the test knows where the program's windows are on the screen and how they stack, and
     # so can click them (mutter tells no one without GNOME Shell).
     sees_windows = True
+    # Whether the compositor leaves the windows' frames to the program (mutter offers no
+    # server-side decorations), which then draws its fixed-size windows' captions itself.
+    program_frames = False
     # Whether a window can be activated by a click on its frame (bare X has no frame).
     name = ""
 
@@ -590,6 +595,8 @@ class Sway(WaylandDesktop):
         # sway raises a clicked X11 owner over its dialog and ignores the request to raise the
         # dialog again; a Wayland dialog the program shows anew.
         self.keeps_dialog_above = native
+        # Told to, as mutter always does, it leaves the program's Wayland windows' frames to it.
+        self.program_frames = native
 
     def start(self):
         folder = os.path.join(self.session.scratch, "sway")
@@ -603,6 +610,7 @@ class Sway(WaylandDesktop):
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {SCREEN[0]}x{SCREEN[1]} position 0 0\n"
                     "xwayland enable\n"
+                    + (f'for_window [app_id="{APP_ID}"] border csd\n' if self.native else "") +
                     f"exec {' '.join(_shell_quote(a) for a in report)}\n")
         env = dict(self.session.base_env())
         env.pop("DISPLAY", None)
@@ -695,6 +703,26 @@ class Sway(WaylandDesktop):
             send(self.pointer, 4, b"")
         time.sleep(0.05)
 
+    def drag(self, start, end, steps=10):
+        """Presses the left button at start, moves the pointer to end and releases it there."""
+        send = self.input.send
+
+        def move(x, y):
+            now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+            send(self.pointer, 1, struct.pack("<IIIII", now, round(x), round(y), SCREEN[0], SCREEN[1]))
+            send(self.pointer, 4, b"")
+            time.sleep(0.03)
+        move(*start)
+        send(self.pointer, 2, struct.pack("<III", int(time.monotonic() * 1000) & 0xFFFFFFFF, 0x110, 1))
+        send(self.pointer, 4, b"")
+        # As a user's hand rests a moment: the window's answer to the press comes first.
+        time.sleep(0.3)
+        for i in range(1, steps + 1):
+            move(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
+        send(self.pointer, 2, struct.pack("<III", int(time.monotonic() * 1000) & 0xFFFFFFFF, 0x110, 0))
+        send(self.pointer, 4, b"")
+        time.sleep(0.1)
+
     def tree_windows(self, pid):
         """sway's floating and tiled windows of the program, bottom to top."""
         found = []
@@ -716,7 +744,9 @@ class Sway(WaylandDesktop):
         for node in self.tree_windows(pid):
             rect, inner = node["rect"], node["window_rect"]
             client = [rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"], inner["height"]]
-            if node.get("shell") == "xdg_shell":
+            # Where sway leaves the frame to the window, its geometry stays what the window had as
+            # it first showed, before the program's own caption: the area sway gave it is the window.
+            if node.get("shell") == "xdg_shell" and node.get("border") != "csd":
                 # A Wayland window has the size it drew itself at, which sway centres in the area
                 # it gave it: larger after a resize that the window refused.
                 own = node["geometry"]
@@ -773,6 +803,7 @@ class MutterWayland(WaylandDesktop):
         reach[1] = reach[1] or self.socket_name
         self.remote = RemoteDesktop(self.session.env)
         self.sees_windows = not self.native
+        self.program_frames = self.native
         return self.program_env(reach)
 
     def stop(self):

@@ -65,6 +65,24 @@ def x11(app):
     return not app.display.desktop.native
 
 
+def own_caption(window):
+    """The caption the program draws over a fixed-size window, if it does: its first child, a
+    title bar with buttons."""
+    first = window.getChildAtIndex(0) if window.childCount else None
+    return first if first is not None and first.getRoleName() == "text" and first.childCount else None
+
+
+def caption(window, what):
+    """Where the compositor leaves the frame to the program: the caption it draws over a
+    fixed-size window, with the window's title, the system menu's icon and the close box, and
+    neither minimize nor maximize."""
+    bar = h.wait_for(f"the caption of {what}", lambda: own_caption(window), 5.0)
+    h.check_equal(bar.name, window.name, f"the caption of {what}")
+    h.check_equal([(c.getRoleName(), c.name) for c in (bar.getChildAtIndex(i) for i in range(bar.childCount))],
+                  [("push button", "System menu"), ("push button", "Close")], f"the buttons of {what}'s caption")
+    return bar
+
+
 def wait_popup(app, what):
     return h.wait_for(what, lambda: (app.x_popups() or [None])[0], 5.0)
 
@@ -102,7 +120,14 @@ def check_over(app, what):
     other = app.other_window()
     # The select button would open the file dialog; under the file dialog, the help button would
     # open the help page.
-    app.click(app.select_button)
+    x, y = app.screen_point(app.select_button)
+    ox, oy, width, height = app.other_toplevel().frame
+    if ox <= x < ox + width and oy <= y < oy + height:
+        # Where the window over it covers the button (sway centres the larger file dialog on the
+        # main window), a click on the main window's top, which it leaves uncovered.
+        mx, y, width, _ = app.main_toplevel().client
+        x, y = mx + width // 2, y + 2
+    app.display.desktop.click(x, y)
     check_nothing_happens(lambda: app.other_window() not in (None, other),
                           f"a click on the main window while {what} is up opened a window")
     h.check(app.other_window() == other, f"{what} is still up after a click on the main window")
@@ -143,11 +168,23 @@ def check_back(app, events, control, how):
     h.wait_for(f"the focus back on {h.describe(control)} after shift+Tab", lambda: h.focused(control), 5.0)
 
 
+def client_size(app):
+    """The main window's size on the screen; where it draws its own frame, as it says it drew
+    itself (sway's tree keeps the size it first showed at, before its caption)."""
+    if app.display.desktop.program_frames:
+        return h.extents(app.window)[2:]
+    return app.main_toplevel().client[2:]
+
+
 @check("size")
 def check_size(display, exe, path):
     with h.Vemo(display, exe) as app:
         main = app.main_toplevel()
-        h.check_equal(main.client[2:], SIZE, "the window's size")
+        size = SIZE
+        if display.desktop.program_frames:
+            # The client area lies below the program's own caption.
+            size = (SIZE[0], SIZE[1] + h.extents(caption(app.window, "the main window"))[3])
+        h.check_equal(client_size(app), size, "the window's size")
         if x11(app):
             actions = display.atoms(app.main_x_window, "_NET_WM_ALLOWED_ACTIONS")
             for refused in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
@@ -156,7 +193,7 @@ def check_size(display, exe, path):
             app.xdotool("windowsize", str(app.main_x_window), "600", "500")
         elif hasattr(display.desktop, "swaymsg"):
             display.desktop.swaymsg(f'[title="^{app.title}$"] resize set 600 500')
-        check_nothing_happens(lambda: app.main_toplevel().client[2:] != SIZE,
+        check_nothing_happens(lambda: client_size(app) != size,
                               "the window took another size", 1.5)
         frame = main.frame[2:]
         main = app.main_toplevel()
@@ -251,6 +288,8 @@ def check_about(display, exe, path):
             app.key(*keys[1:])
             about = app.wait_other_window(f"the About box for {how}")
             h.check_equal(about.name, ABOUT, "the About box's title")
+            if display.desktop.program_frames:
+                caption(about, "the About box")
             if x11(app):
                 h.check(not app.x_popups(), "the menu closed when the About box opened")
             check_over(app, "the About box")
@@ -302,7 +341,9 @@ def check_message_box(display, exe, path):
         dialog = app.wait_other_window("the file dialog")
         app.type_into(h.wait_for("the focus", lambda: h.find_focused(dialog), 5.0), fifo)
         app.key("Return")
-        app.wait_other_window("the message box for a FIFO")
+        box = app.wait_other_window("the message box for a FIFO")
+        if display.desktop.program_frames:
+            caption(box, "the message box")
         check_over(app, "the message box")
         events.clear()
         app.key("Return")
@@ -348,6 +389,40 @@ def check_close(display, exe, path):
     with h.Vemo(display, exe) as app:
         app.key("Escape")
         h.check_equal(app.wait_exit(), 0, "the exit status after Escape")
+
+
+@check("caption")
+def check_caption(display, exe, path):
+    """Where the compositor leaves the frame to the program, the caption it draws instead of the
+    toolkit's: the window no wider than its client area, moved by a drag on its title, the system
+    menu from its icon, and the close box ending the program with 0."""
+    desktop = display.desktop
+    if not desktop.program_frames:
+        with h.Vemo(display, exe) as app:
+            h.check(own_caption(app.window) is None, "the window draws a caption of its own")
+        return "the desktop frames the windows"
+    with h.Vemo(display, exe) as app:
+        bar = caption(app.window, "the main window")
+        icon, close = bar.getChildAtIndex(0), bar.getChildAtIndex(1)
+        if not desktop.sees_windows:
+            # Only a screen reader's press reaches it where no one knows where the window is.
+            close.queryAction().doAction(0)
+            h.check_equal(app.wait_exit(), 0, "the exit status after the caption's close box")
+            return "the caption's place, its drag and its icon are not checked"
+        height = h.extents(bar)[3]
+        h.wait_for("the window to take its caption", lambda: app.main_toplevel().frame[2:] ==
+                   (SIZE[0], SIZE[1] + height), 5.0)
+        x, y, width, _ = app.main_toplevel().frame
+        desktop.drag((x + width // 2, y + height // 2), (x + width // 2 - 100, y + height // 2 + 50))
+        h.wait_equal("where the window is after a drag on its title",
+                     lambda: app.main_toplevel().frame[:2], (x - 100, y + 50))
+        app.click(icon)
+        time.sleep(0.5)
+        app.key("c")
+        h.check_equal(app.wait_exit(), 0, "the exit status after Close in the menu from the caption's icon")
+    with h.Vemo(display, exe) as app:
+        app.click(caption(app.window, "the main window").getChildAtIndex(1))
+        h.check_equal(app.wait_exit(), 0, "the exit status after the caption's close box")
 
 
 def test(exe):
