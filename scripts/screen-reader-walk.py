@@ -5,8 +5,9 @@ own, beside any Orca the user already runs: nothing of theirs is stopped or read
 takes the speech through an output module that writes each utterance, with the time it arrived, to
 a file instead of a sound card. A walk follows, by keyboard only, as a blind user would make it, over
 a Shift-JIS text file of two full pages and a short one: the start, Tab through the stops, choosing
-the file, arrow keys in a full page, Orca's where-am-I and flat review, the system menu and the
-About box, "＞" to the last page and once more, "＜" back to the first and once more.
+the file, arrow keys in a full page, Orca's where-am-I and flat review down to the list's first
+line, the system menu and the About box, "＞" to the last page and once more, "＜" back to the
+first and once more.
 
 Not part of the test suite: it needs Debian's orca and speech-dispatcher, which it does not
 install, and the screen reader's timing makes its transcript a record, not a check.
@@ -230,6 +231,7 @@ def walk(exe):
                 step(app, speech, "where am I (KP_Enter)", "KP_Enter")
                 step(app, speech, "flat review: the top (Insert+KP_Home)", "Insert+KP_Home")
                 step(app, speech, "flat review: the next line (KP_Page_Up)", "KP_Page_Up")
+                step(app, speech, "flat review: the list's first line (KP_Page_Up)", "KP_Page_Up")
                 step(app, speech, "flat review ends (KP_Subtract)", "KP_Subtract")
                 step(app, speech, "Menu: the system menu", "Menu")
                 step(app, speech, "a: the About box", "a")

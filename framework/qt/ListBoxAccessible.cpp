@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qtport {
@@ -131,36 +132,61 @@ int ListBoxAccessible::rowCount() const {
   return View()->model()->rowCount();
 }
 
-int ListBoxAccessible::RowsToLastShown() const {
+ListBoxAccessible::Shown ListBoxAccessible::ShownItems() const {
+  Shown shown;
+  const QAbstractItemView* pView = View();
+  const QRect viewport = pView->viewport()->rect();
   const int nRows = rowCount();
-  const QSize viewport = View()->viewport()->size();
-  if (!View()->isVisible() || viewport.isEmpty()) {
-    return nRows;
+  if (!pView->isVisible() || viewport.isEmpty() || nRows == 0) {
+    return shown;
   }
-  // Items lie in order top to bottom and then left to right, so those that begin above the
-  // viewport's bottom and left of its right edge are a run from the first: the last of them is
-  // found by halving.
-  const auto begins = [this, viewport](int nRow) {
-    const QRect rect = View()->visualRect(View()->model()->index(nRow, 0));
-    return rect.isValid() && rect.left() < viewport.width() && rect.top() < viewport.height();
+  const auto rect = [pView](int nRow) { return pView->visualRect(pView->model()->index(nRow, 0)); };
+  // Items lie in order top to bottom and then left to right, so those that show are a run: each
+  // end of it is found by halving.
+  const auto firstNot = [nRows](const auto& isBefore) {
+    int nLow = 0;
+    int nHigh = nRows;
+    while (nLow < nHigh) {
+      const int nMid = nLow + (nHigh - nLow) / 2;
+      if (isBefore(nMid)) {
+        nLow = nMid + 1;
+      } else {
+        nHigh = nMid;
+      }
+    }
+    return nLow;
   };
-  int nLow = 0;
-  int nHigh = nRows;
-  while (nLow < nHigh) {
-    const int nMid = nLow + (nHigh - nLow) / 2;
-    if (begins(nMid)) {
-      nLow = nMid + 1;
-    } else {
-      nHigh = nMid;
+  const int nFirst = firstNot([&rect](int nRow) {
+    const QRect item = rect(nRow);
+    return item.right() < 0 || item.bottom() < 0;
+  });
+  const int nEnd = firstNot([&rect, viewport](int nRow) {
+    const QRect item = rect(nRow);
+    return item.isValid() && item.left() < viewport.width() && item.top() < viewport.height();
+  });
+  std::vector<std::pair<QRect, int>> items;
+  for (int nRow = nFirst; nRow < nEnd; ++nRow) {
+    const QRect item = rect(nRow);
+    if (item.intersects(viewport)) {
+      items.emplace_back(item, nRow);
     }
   }
-  return nLow;
-}
-
-int ListBoxAccessible::childCount() const {
-  // The focused item is a child wherever it lies.
-  const QModelIndex current = View()->selectionModel()->currentIndex();
-  return std::max(RowsToLastShown(), current.isValid() ? current.row() + 1 : 0);
+  // A line is the items drawn at one height, left to right.
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    return a.first.top() != b.first.top() ? a.first.top() < b.first.top() : a.first.left() < b.first.left();
+  });
+  shown.rows.reserve(items.size());
+  shown.offsets.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) {
+      shown.strText +=
+          items[i].first.top() == items[i - 1].first.top() ? QLatin1Char(' ') : QLatin1Char('\n');
+    }
+    shown.rows.push_back(items[i].second);
+    shown.offsets.push_back(static_cast<int>(shown.strText.size()));
+    shown.strText += pView->model()->index(items[i].second, 0).data(Qt::DisplayRole).toString();
+  }
+  return shown;
 }
 
 QAccessibleInterface* ListBoxAccessible::child(int nIndex) const {
@@ -197,6 +223,9 @@ QAccessibleInterface* ListBoxAccessible::focusChild() const {
 void* ListBoxAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TableInterface) {
     return static_cast<QAccessibleTableInterface*>(this);
+  }
+  if (type == QAccessible::TextInterface) {
+    return static_cast<QAccessibleTextInterface*>(this);
   }
   return QAccessibleWidget::interface_cast(type);
 }
@@ -273,6 +302,56 @@ void ListBoxAccessible::modelChange(QAccessibleTableModelChangeEvent* pEvent) {
     case QAccessibleTableModelChangeEvent::DataChanged:
       break;
   }
+}
+
+QString ListBoxAccessible::text(int nStart, int nEnd) const {
+  return ShownItems().strText.mid(nStart, nEnd - nStart);
+}
+
+int ListBoxAccessible::characterCount() const {
+  return static_cast<int>(ShownItems().strText.size());
+}
+
+QRect ListBoxAccessible::characterRect(int nOffset) const {
+  const Shown shown = ShownItems();
+  if (nOffset < 0 || nOffset >= shown.strText.size()) {
+    return {};
+  }
+  // An item's characters share its width with the space or line break after it, which is drawn
+  // nowhere but belongs to the item's line.
+  const auto after = std::upper_bound(shown.offsets.begin(), shown.offsets.end(), nOffset);
+  const auto nItem = static_cast<std::size_t>(after - shown.offsets.begin() - 1);
+  const QModelIndex index = View()->model()->index(shown.rows[nItem], 0);
+  const QRect item = View()->visualRect(index);
+  const int nSlices = static_cast<int>(index.data(Qt::DisplayRole).toString().size()) + 1;
+  const int nSlice = nOffset - shown.offsets[nItem];
+  const int xLeft = item.left() + item.width() * nSlice / nSlices;
+  const int xRight = item.left() + item.width() * (nSlice + 1) / nSlices;
+  return {View()->viewport()->mapToGlobal(QPoint(xLeft, item.top())), QSize(xRight - xLeft, item.height())};
+}
+
+int ListBoxAccessible::offsetAtPoint(const QPoint& point) const {
+  const QPoint pos = View()->viewport()->mapFromGlobal(point);
+  const QModelIndex index = View()->indexAt(pos);
+  if (!index.isValid()) {
+    return -1;
+  }
+  const Shown shown = ShownItems();
+  const auto found = std::find(shown.rows.begin(), shown.rows.end(), index.row());
+  if (found == shown.rows.end()) {
+    return -1;
+  }
+  const QRect item = View()->visualRect(index);
+  const int nLength = static_cast<int>(index.data(Qt::DisplayRole).toString().size());
+  const int nSlice =
+      std::clamp((pos.x() - item.left()) * (nLength + 1) / std::max(1, item.width()), 0, nLength);
+  return shown.offsets[static_cast<std::size_t>(found - shown.rows.begin())] + nSlice;
+}
+
+QString ListBoxAccessible::attributes(int nOffset, int* pStart, int* pEnd) const {
+  *pStart = 0;
+  *pEnd = std::max(characterCount(), nOffset);
+  return {};
 }
 
 }  // namespace qtport

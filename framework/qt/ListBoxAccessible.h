@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <unordered_map>
+#include <vector>
 
 class QAbstractItemView;
 
@@ -14,12 +15,18 @@ namespace qtport {
 // A list box reads as a table of one column with an item a row, as toolkits present their lists.
 // A screen reader finds a table's focused and selected cells through the table; in a plain list it
 // looks for them, and counts the items, by asking each item in turn from the first, which takes
-// seconds in a page of 5000 and falls behind the keys. For the same reason the table's children
-// end with the last item that shows: a reader's review of the window asks each child whether it
-// shows, and the table has no way to tell it which do. Every item stays a cell of the table, at
-// the child index of its row. The items' interfaces are made when first asked for and kept until
-// the rows change under them.
-class ListBoxAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+// seconds in a page of 5000 and falls behind the keys. Every item is a cell of the table at the
+// child index of its row, reached through the table, by the focus and by its index; the items'
+// interfaces are made when first asked for and kept until the rows change under them.
+//
+// The table counts no children, and its text is the items that show, a line for each line of them
+// as drawn, each item where it is drawn: a reader's review of the window walks every child it is
+// told of, asking each several questions (whether it shows, where, what it says), which for the
+// hundreds of items of a full page took seconds; it reads a text line by line in a few questions a
+// line. The table's text reads the items as they show, not their longer spoken names.
+class ListBoxAccessible final : public QAccessibleWidget,
+                                public QAccessibleTableInterface,
+                                public QAccessibleTextInterface {
 public:
   explicit ListBoxAccessible(QAbstractItemView* pView);
   ~ListBoxAccessible() override;
@@ -30,7 +37,7 @@ public:
   static void Install();
 
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Table; }
-  [[nodiscard]] int childCount() const override;
+  [[nodiscard]] int childCount() const override { return 0; }
   [[nodiscard]] QAccessibleInterface* child(int nIndex) const override;
   [[nodiscard]] int indexOfChild(const QAccessibleInterface* pChild) const override;
   [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override;
@@ -59,10 +66,31 @@ public:
   bool unselectColumn(int /*nColumn*/) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent* pEvent) override;
 
+  using QAccessibleWidget::text;
+  // Nothing in the text is selected, and it has no caret: the focus is on the items.
+  void selection(int /*nSelection*/, int* pStart, int* pEnd) const override { *pStart = *pEnd = 0; }
+  [[nodiscard]] int selectionCount() const override { return 0; }
+  void addSelection(int /*nStart*/, int /*nEnd*/) override {}
+  void removeSelection(int /*nSelection*/) override {}
+  void setSelection(int /*nSelection*/, int /*nStart*/, int /*nEnd*/) override {}
+  [[nodiscard]] int cursorPosition() const override { return 0; }
+  void setCursorPosition(int /*nPosition*/) override {}
+  [[nodiscard]] QString text(int nStart, int nEnd) const override;
+  [[nodiscard]] int characterCount() const override;
+  [[nodiscard]] QRect characterRect(int nOffset) const override;
+  [[nodiscard]] int offsetAtPoint(const QPoint& point) const override;
+  void scrollToSubstring(int /*nStart*/, int /*nEnd*/) override {}
+  [[nodiscard]] QString attributes(int nOffset, int* pStart, int* pEnd) const override;
+
 private:
   [[nodiscard]] QAbstractItemView* View() const;
-  // The row after the last item that shows in the view, or the row count when none can show.
-  [[nodiscard]] int RowsToLastShown() const;
+  // The items that show, line by line as drawn, and the text that reads them.
+  struct Shown {
+    QString strText;
+    std::vector<int> rows;     // in the text's order
+    std::vector<int> offsets;  // where each row's text begins
+  };
+  [[nodiscard]] Shown ShownItems() const;
   void Forget();
 
   mutable std::unordered_map<int, QAccessible::Id> m_items;  // row -> registered interface

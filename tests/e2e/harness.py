@@ -893,7 +893,7 @@ class Vemo(App):
         return self.list.getChildAtIndex(index)
 
     def item_count(self):
-        """The rows of the list's table: its children end with the last item that shows."""
+        """The rows of the list's table: it counts no children, its items are its cells."""
         return self.list.queryTable().nRows
 
     def readout(self):

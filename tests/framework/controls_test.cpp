@@ -244,7 +244,7 @@ TEST_F(ControlsTest, ItemsAppendedWithinOneHandlerAreSeenAtOnce) {
   for (int i = 0; i < 20; ++i) {
     m_list.AddString(Hex(i).c_str());
   }
-  ASSERT_EQ(pAccessible->childCount(), 20);
+  ASSERT_EQ(pAccessible->tableInterface()->rowCount(), 20);
   EXPECT_EQ(pAccessible->child(10)->text(QAccessible::Name), QStringLiteral("0a"));
   EXPECT_EQ(pAccessible->child(9)->text(QAccessible::Name), QStringLiteral("item 9"));
 
@@ -272,27 +272,76 @@ TEST_F(ControlsTest, TheParentIsAskedForAnItemsWordsOnlyWhenAScreenReaderReadsIt
   EXPECT_EQ(pAccessible->child(11)->text(QAccessible::Name), QStringLiteral("キ"));
 }
 
-TEST_F(ControlsTest, TheTablesChildrenEndWithTheLastItemThatShowsAndEveryItemStaysACell) {
+TEST_F(ControlsTest, AReviewOfTheWindowReadsTheItemsThatShowAsLinesOfTextAndEveryItemStaysACell) {
   m_list.SetColumnWidth(20);
   Fill(5000);
   Drain();
   QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(View());
   ASSERT_NE(pList, nullptr);
+  QAccessibleTextInterface* pText = pList->textInterface();
+  ASSERT_NE(pText, nullptr);
+  // The table is told of no children to walk; its items are its cells all the same.
+  EXPECT_EQ(pList->childCount(), 0);
   EXPECT_EQ(pList->tableInterface()->rowCount(), 5000);
-  const int cxViewport = View()->viewport()->width();
-  // 16 items a column, 20 pixels a column: the columns that begin inside the viewport.
-  const int nShown = ((cxViewport + 19) / 20) * 16;
-  EXPECT_EQ(pList->childCount(), nShown);
   ASSERT_NE(pList->child(4000), nullptr);
   EXPECT_EQ(pList->child(4000)->tableCellInterface()->rowIndex(), 4000);
   EXPECT_EQ(pList->indexOfChild(pList->tableInterface()->cellAt(4000, 0)), 4000);
   EXPECT_TRUE(pList->child(4000)->state().invisible);
 
-  // The focused item is a child wherever it lies; scrolled to the end, every item is.
+  // 16 items a column, 20 pixels a column: a line for each of the 16 heights, holding the items of
+  // the columns that begin inside the viewport, as they are drawn. Items read as their text.
+  const auto lines = [this](int nFirstColumn) {
+    const int nColumns = (View()->viewport()->width() + 19) / 20;
+    QStringList expected;
+    for (int nRow = 0; nRow < 16; ++nRow) {
+      QStringList line;
+      for (int nColumn = nFirstColumn; nColumn < nFirstColumn + nColumns && nColumn * 16 + nRow < 5000;
+           ++nColumn) {
+        line.append(QString::fromStdString(Hex(nColumn * 16 + nRow)));
+      }
+      expected.append(line.join(QLatin1Char(' ')));
+    }
+    return expected.join(QLatin1Char('\n'));
+  };
+  const QString strTop = lines(0);
+  ASSERT_EQ(pText->text(0, pText->characterCount()), strTop);
+  // The second line, as a reader takes it, with its line break.
+  int nStart = 0;
+  int nEnd = 0;
+  const int nSecond = static_cast<int>(strTop.indexOf(QLatin1Char('\n'))) + 1;
+  EXPECT_EQ(pText->textAtOffset(nSecond + 1, QAccessible::LineBoundary, &nStart, &nEnd),
+            strTop.section(QLatin1Char('\n'), 1, 1) + QLatin1Char('\n'));
+  EXPECT_EQ(nStart, nSecond);
+
+  // Each character is drawn within its item, the space after an item too; a point finds the
+  // character drawn there.
+  const auto global = [this](const QRect& rect) {
+    return QRect(View()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+  };
+  const int nItem17 = static_cast<int>(strTop.indexOf(QStringLiteral("\n01 11 "))) + 4;  // "11", item 17
+  ASSERT_EQ(strTop.mid(nItem17, 2), QStringLiteral("11"));
+  const QRect item17 = global(ItemRect(17));
+  for (int i = 0; i < 3; ++i) {
+    const QRect rect = pText->characterRect(nItem17 + i);
+    EXPECT_TRUE(item17.contains(rect) && !rect.isEmpty()) << "character " << i << " of item 17";
+  }
+  EXPECT_LT(pText->characterRect(nItem17).right(), pText->characterRect(nItem17 + 1).left());
+  EXPECT_EQ(pText->offsetAtPoint(pText->characterRect(nItem17 + 1).center()), nItem17 + 1);
+  EXPECT_EQ(pText->characterRect(-1), QRect());
+  EXPECT_EQ(pText->characterRect(static_cast<int>(strTop.size())), QRect());
+
+  // Scrolled to the end, the lines hold the columns that show there.
   m_list.SetCurSel(4999);
   Drain();
-  EXPECT_EQ(pList->childCount(), 5000);
+  const int nFirstColumn = View()->horizontalScrollBar()->value() / 20;
+  ASSERT_GT(nFirstColumn, 0);
+  EXPECT_EQ(pText->text(0, pText->characterCount()), lines(nFirstColumn));
   EXPECT_EQ(pList->focusChild(), pList->child(4999));
+
+  // A list that does not show has nothing to read.
+  View()->hide();
+  EXPECT_EQ(pText->characterCount(), 0);
+  View()->show();
 }
 
 TEST_F(ControlsTest, AShiftJisBoxTellsAReaderItsTextIsJapanese) {
@@ -417,7 +466,7 @@ TEST_F(ControlsTest, AScreenReaderMeetsTheListAsATableOfOneColumnWithAnItemARow)
 
   // A new page reads as the new page, also where no screen reader saw the change.
   Fill(3);
-  EXPECT_EQ(pList->childCount(), 3);
+  EXPECT_EQ(pList->tableInterface()->rowCount(), 3);
   EXPECT_EQ(pList->child(7), nullptr);
   EXPECT_EQ(pList->child(1)->text(QAccessible::Name), QStringLiteral("item 1"));
 
