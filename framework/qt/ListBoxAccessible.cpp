@@ -318,7 +318,7 @@ QRect ListBoxAccessible::characterRect(int nOffset) const {
     return {};
   }
   // An item's characters share its width with the space or line break after it, which is drawn
-  // nowhere but belongs to the item's line.
+  // nowhere but belongs to the item's line; what lies past the viewport's edge does not show.
   const auto after = std::upper_bound(shown.offsets.begin(), shown.offsets.end(), nOffset);
   const auto nItem = static_cast<std::size_t>(after - shown.offsets.begin() - 1);
   const QModelIndex index = View()->model()->index(shown.rows[nItem], 0);
@@ -327,7 +327,8 @@ QRect ListBoxAccessible::characterRect(int nOffset) const {
   const int nSlice = nOffset - shown.offsets[nItem];
   const int xLeft = item.left() + item.width() * nSlice / nSlices;
   const int xRight = item.left() + item.width() * (nSlice + 1) / nSlices;
-  return {View()->viewport()->mapToGlobal(QPoint(xLeft, item.top())), QSize(xRight - xLeft, item.height())};
+  const QRect part = QRect(xLeft, item.top(), xRight - xLeft, item.height()) & View()->viewport()->rect();
+  return part.isEmpty() ? QRect() : QRect(View()->viewport()->mapToGlobal(part.topLeft()), part.size());
 }
 
 int ListBoxAccessible::offsetAtPoint(const QPoint& point) const {

@@ -4,7 +4,8 @@ item while that item still reports the focused state, before the selection and t
 item reads with its address and its character, Japanese included, and the selected item's
 description carries the readout and where the page lies. The excerpt box says its text is
 Japanese; the paging buttons say why they do nothing at the ends; the system menu is heard as it
-opens; the About box's lines read as one text. Keys faster than the reader are heard in order, and a
+opens; the About box's lines read as one text; a review of the window reads the list's lines of
+bytes from its text. Keys faster than the reader are heard in order, and a
 window closed with a move untold ends cleanly."""
 
 import os
@@ -123,6 +124,23 @@ def burst(app, events, page_start):
     h.check(last_focus < last_selected, f"the last move heard before its selection: {events.events}")
 
 
+def review(app):
+    """A review of the window reads the list from its text, a line of the bytes that show for each
+    of the 16 lines drawn, each line within the list; it has no children to walk."""
+    h.check_equal(app.list.childCount, 0, "the list's children")
+    text = app.list.queryText()
+    lines = text.getText(0, -1).split("\n")
+    h.check_equal(len(lines), 16, f"the lines of the list's text: {lines}")
+    for row, line in enumerate(lines):
+        shown = line.split(" ")
+        expected = [f"{DATA[row + 16 * column]:02x}" for column in range(len(shown))]
+        h.check(len(shown) > 4 and shown == expected, f"line {row} of the list's text: {line!r}")
+    box = app.list.queryComponent().getExtents(0)
+    x, y, width, height = text.getRangeExtents(0, len(lines[0]), 0)
+    h.check(width > 0 and box.x <= x and x + width <= box.x + box.width and box.y <= y
+            and y + height <= box.y + box.height, f"the first line {(x, y, width, height)} within the list {box}")
+
+
 def walk(app, events, page_start, count):
     previous = 0
     for key, index in moves(count):
@@ -152,6 +170,7 @@ def test(exe):
             # The excerpt is Japanese text, and says so.
             attributes = app.chars.queryText().getAttributes(0)[0]
             h.check("language:ja" in attributes, f"the excerpt's language, in {attributes!r}")
+            review(app)
             walk(app, events, 0, 5000)
             burst(app, events, 0)
             app.key("Home")

@@ -327,6 +327,13 @@ TEST_F(ControlsTest, AReviewOfTheWindowReadsTheItemsThatShowAsLinesOfTextAndEver
   }
   EXPECT_LT(pText->characterRect(nItem17).right(), pText->characterRect(nItem17 + 1).left());
   EXPECT_EQ(pText->offsetAtPoint(pText->characterRect(nItem17 + 1).center()), nItem17 + 1);
+  // The last column shows in part (or the viewport ends with a whole one): nothing is placed past
+  // the viewport's edge.
+  const QRect viewport = global(View()->viewport()->rect());
+  for (int i = 0; i < strTop.size(); ++i) {
+    const QRect rect = pText->characterRect(i);
+    ASSERT_TRUE(rect.isNull() || viewport.contains(rect)) << "character " << i << " at " << rect.x();
+  }
   EXPECT_EQ(pText->characterRect(-1), QRect());
   EXPECT_EQ(pText->characterRect(static_cast<int>(strTop.size())), QRect());
 
