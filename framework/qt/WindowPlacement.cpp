@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace qtport {
 
@@ -103,8 +104,13 @@ public:
       margins = FrameMargins(m_pOwner->window());
     }
     m_placedWith = margins;
+    m_bPlacing = true;
     Place(m_pWindow, m_pOwner, margins);
-    m_placedSize = m_pWindow->size();
+    m_bPlacing = false;
+    m_placed = m_pWindow->geometry();
+    if (std::find(m_asked.begin(), m_asked.end(), m_placed.topLeft()) == m_asked.end()) {
+      m_asked.push_back(m_placed.topLeft());
+    }
   }
 
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
@@ -112,6 +118,9 @@ public:
       case QEvent::Show:
         // Sent before the window reaches the screen, and before a dialog would centre itself.
         if (pWatched == m_pWindow) {
+          m_bFramed = false;
+          m_bDone = false;
+          m_asked.clear();
           PlaceNow();
           if (QWindow* pHandle = m_pWindow->windowHandle(); pHandle != nullptr && pHandle != m_pHandle) {
             m_pHandle = pHandle;
@@ -122,28 +131,12 @@ public:
       case QEvent::Expose:  // the window manager frames a window before it maps it
       case QEvent::Move:
       case QEvent::Resize:
-        if (m_pWindow->isVisible()) {
-          // A message box takes its size only as it shows.
-          if (pEvent->type() == QEvent::Resize && pWatched == m_pWindow &&
-              m_pWindow->size() != m_placedSize) {
-            PlaceNow();
-          }
-          const QMargins margins = FrameMargins(m_pWindow);
-          if (!margins.isNull() && !m_bFramed) {
-            // Once: what follows moves the window, which sends this event again.
-            m_bFramed = true;
-            if (margins != m_placedWith) {
-              PlaceNow();
-            } else if (const std::optional<QPoint> shown = ShownClientTopLeft(m_pWindow);
-                       shown.has_value() && *shown != m_pWindow->geometry().topLeft()) {
-              // The window manager put the window elsewhere than asked and did not say so: i3 puts
-              // a new window's frame, not the window, where the window was to go. The toolkit
-              // learns where it is, and asks again.
-              const QRect asked = m_pWindow->geometry();
-              m_pWindow->setGeometry(QRect(*shown, asked.size()));
-              m_pWindow->setGeometry(asked);
-            }
-            deleteLater();
+        // Not while it places the window itself: that moves the window and sends these events.
+        if (m_pWindow->isVisible() && !m_bDone && !m_bPlacing) {
+          if (m_bFramed) {
+            FollowFrame();
+          } else {
+            Frame(pWatched, pEvent->type());
           }
         }
         break;
@@ -154,12 +147,70 @@ public:
   }
 
 private:
+  // Until the window manager has framed the window.
+  void Frame(const QObject* pWatched, QEvent::Type type) {
+    // A message box takes its size only as it shows.
+    if (type == QEvent::Resize && pWatched == m_pWindow && m_pWindow->size() != m_placed.size()) {
+      PlaceNow();
+    }
+    const QMargins margins = FrameMargins(m_pWindow);
+    if (margins.isNull()) return;
+    m_bFramed = true;
+    if (margins != m_placedWith) {
+      PlaceNow();
+    } else if (const std::optional<QPoint> shown = ShownClientTopLeft(m_pWindow);
+               shown.has_value() && (*shown != m_placed.topLeft() || m_pWindow->geometry() != m_placed)) {
+      // The window manager put the window elsewhere than asked and did not say so: i3 puts a new
+      // window's frame, not the window, where the window was to go, and has it elsewhere for a
+      // moment as it frames it. The toolkit learns where it is, and asks again for where it was to
+      // go.
+      m_bPlacing = true;
+      m_asked.push_back(*shown);
+      m_pWindow->setGeometry(QRect(*shown, m_placed.size()));
+      m_pWindow->setGeometry(m_placed);
+      m_bPlacing = false;
+    }
+  }
+
+  // Framed: the first frame read may be one the window manager is still building (i3 has the
+  // window at its frame's corner for a moment), and a fixed-size window may take a new size of its
+  // own. Placed anew while it stands where it was put; once anyone else moves or resizes it, it is
+  // theirs.
+  void FollowFrame() {
+    const QRect now = m_pWindow->geometry();
+    // Where it was asked to be before: the window manager answers the requests in turn, and may
+    // leave the window at an older one for a moment. Each is answered once, so that a window
+    // manager that keeps the window there ends the watch rather than a round of requests.
+    bool bOurs = now.topLeft() == m_placed.topLeft();
+    if (!bOurs) {
+      const auto older = std::find(m_asked.begin(), m_asked.end(), now.topLeft());
+      bOurs = older != m_asked.end();
+      if (bOurs) m_asked.erase(older);
+    }
+    if (!bOurs || (now.size() != m_placed.size() && IsResizable(m_pWindow))) {
+      Stop();
+      return;
+    }
+    const QMargins margins = FrameMargins(m_pWindow);
+    if (now != m_placed || (!margins.isNull() && margins != m_placedWith)) {
+      PlaceNow();
+    }
+  }
+
+  void Stop() {
+    m_bDone = true;
+    deleteLater();
+  }
+
   QWidget* m_pWindow;
   QPointer<QWidget> m_pOwner;
   QPointer<QWindow> m_pHandle;
   QMargins m_placedWith;
-  QSize m_placedSize;
+  QRect m_placed;
+  std::vector<QPoint> m_asked;  // since it showed
   bool m_bFramed = false;
+  bool m_bDone = false;
+  bool m_bPlacing = false;
 };
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace qtport {
 // is made to fit it; any window is then kept inside it as far as its size allows, its top left
 // first, so the title bar stays reachable. The window manager frames a window only after it is
 // shown, so until then the owner's frame stands in for the window's own, and the window is placed
-// once more when its own frame becomes known. It places the window at once, and again as it shows,
-// when it has its final size.
+// again whenever its own frame turns out other than the one it was placed with. It places the
+// window at once, again as it shows, when it has its final size, and again when a window of a fixed
+// size takes another; until anyone else moves it, or resizes one that can be resized.
 void PlaceWindow(QWidget* pWindow, QWidget* pOwner);
 
 }  // namespace qtport

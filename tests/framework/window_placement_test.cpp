@@ -1,6 +1,7 @@
 #include "framework/qt/WindowPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,6 +15,12 @@ namespace {
 
 QRect Available() {
   return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// What the event loop would do meanwhile, objects deleted later included.
+void Settle() {
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct PlacementCase {
@@ -103,5 +110,54 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       {},
                       [](const QRect& a) { return QRect(a.topLeft(), QSize(4004, 3004)); }}));
+
+struct ChangeCase {
+  const char* pszWhat;
+  bool bFixed;
+  bool bMovedFirst;  // by the user, before the change of size
+  QPoint expected;   // the frame's top left after the change, from the available area's
+};
+
+class PlacementAfterChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+// After the window is framed: a fixed-size window that takes a new size of its own, as a message box
+// does for a new font, is centred again with it; a window the user resized or moved stays put.
+TEST_P(PlacementAfterChangeTest, CentresAgainOnlyWhatTheUserLeftAlone) {
+  const ChangeCase& c = GetParam();
+  const QRect area = Available();
+  QWidget owner;
+  owner.setGeometry(QRect(area.topLeft() + QPoint(10, 20), QSize(301, 201)));
+  owner.show();
+  Settle();
+  QWidget window(&owner, Qt::Dialog);
+  if (c.bFixed) {
+    window.setFixedSize(100, 60);
+  } else {
+    window.setMinimumSize(50, 50);
+    window.resize(100, 60);
+  }
+  qtport::PlaceWindow(&window, &owner);
+  window.show();
+  Settle();
+  ASSERT_EQ(window.frameGeometry(), QRect(area.topLeft() + QPoint(109, 89), QSize(104, 64))) << c.pszWhat;
+  if (c.bMovedFirst) {
+    window.setGeometry(QRect(area.topLeft() + QPoint(302, 302), window.size()));
+    Settle();
+  }
+  if (c.bFixed) {
+    window.setFixedSize(200, 120);
+  } else {
+    window.resize(200, 120);
+  }
+  Settle();
+  EXPECT_EQ(window.frameGeometry(), QRect(area.topLeft() + c.expected, QSize(204, 124))) << c.pszWhat;
+}
+
+// The owner's frame spans 8..312 across and 18..222 down.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementAfterChangeTest,
+    ::testing::Values(ChangeCase{"fixed, a new size of its own", true, false, {59, 59}},
+                      ChangeCase{"resizable, resized by the user", false, false, {109, 89}},
+                      ChangeCase{"fixed, moved by the user first", true, true, {300, 300}}));
 
 }  // namespace
