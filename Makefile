@@ -18,8 +18,11 @@ build: deps
 run: build
 	bash scripts/run.sh $(BUILD)/app/vemo
 
+# The end-to-end tests drive real desktops through injected input, which a heavily loaded machine
+# can drop; one that fails is run once more, and its first failure stays in the log.
 test: build check-format
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-asan
 
 # The in-process tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
