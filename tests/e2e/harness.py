@@ -463,11 +463,14 @@ class App:
             self.main_x_window = None
             desktop = self.display.desktop
             if getattr(desktop, "chooses_platform", False):
-                # The program chooses between X11 and Wayland itself: see what it chose.
+                # The program chooses between X11 and Wayland itself: see what it chose. The
+                # compositor lists its X11 windows too, and may do so before the X server has the
+                # window mapped with its title: a Wayland window is one with no X window.
                 desktop.native = wait_for("the main window on the screen", lambda: (
                     "x11" if self.title in self.x_windows().values() else
-                    "wayland" if any(top.title == self.title for top in desktop.native_toplevels(
-                        self.process.pid)) else None)) == "wayland"
+                    "wayland" if any(top.title == self.title and top.x_id is None
+                                     for top in desktop.native_toplevels(self.process.pid))
+                    else None)) == "wayland"
             if not desktop.native:
                 self.main_x_window = self.x_window(self.title)
             self.main_ident = self.toplevel(self.title).ident
