@@ -600,14 +600,48 @@ class App:
             if self.display.wm and self.keyboard_window() in (None, self.main_ident):
                 return None
             return window
-        return wait_for(what, probe, timeout)
+        try:
+            return wait_for(what, probe, timeout)
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}\n{self.seen()}") from None
+
+    def seen(self):
+        """What the desktop and the accessibility bus show at a timeout: the windows, the one with
+        the keyboard, and each accessible window's state and focused control."""
+        lines = [f"  now {time.monotonic() - T0:.2f}, the program's windows "
+                 f"{'Wayland' if self.display.desktop.native else 'X11'} ones, last click (at, on, "
+                 f"point): {getattr(self, 'last_click', None)!r}"]
+        for what, probe in (("the program's exit status", self.process.poll), ("windows", self.toplevels),
+                            ("keyboard window", self.keyboard_window),
+                            ("main window", lambda: self.main_ident)):
+            try:
+                lines.append(f"  {what}: {probe()!r}")
+            except Exception as error:
+                lines.append(f"  {what}: {error!r}")
+        if not self.display.desktop.native:
+            try:
+                lines.append(f"  X focus: {self.x_focus()!r}, X windows: {self.x_windows()!r}")
+            except Exception as error:
+                lines.append(f"  X: {error!r}")
+        try:
+            for window in self.windows():
+                state = sorted(str(s) for s in window.getState().getStates()) if window else []
+                control = find_focused(window) if window else None
+                lines.append(f"  accessible {describe(window) if window else None}: {extents(window)} "
+                             f"{state}, focused {describe(control) if control else None}")
+        except Exception as error:
+            lines.append(f"  accessible windows: {error!r}")
+        return "what the test sees:\n" + "\n".join(lines)
 
     def wait_only_main_window(self, timeout=DEFAULT_TIMEOUT):
         """Waits until a dialog has gone. Under a window manager also until the main window has
         the keyboard back: a key sent before that goes elsewhere."""
-        wait_for("the main window alone", lambda: self.other_window() is None and
-                 self.find_window(self.title) and
-                 (not self.display.wm or self.keyboard_window() == self.main_ident), timeout)
+        try:
+            wait_for("the main window alone", lambda: self.other_window() is None and
+                     self.find_window(self.title) and
+                     (not self.display.wm or self.keyboard_window() == self.main_ident), timeout)
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}\n{self.seen()}") from None
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
@@ -636,7 +670,9 @@ class App:
 
     def click(self, accessible):
         check(self.display.desktop.sees_windows, f"{self.display.wm_name} shows no one where its windows are")
-        self.display.desktop.click(*self.screen_point(accessible))
+        point = self.screen_point(accessible)
+        self.last_click = (time.monotonic() - T0, describe(accessible), point)
+        self.display.desktop.click(*point)
 
     def press(self, button):
         """Presses a push button as a user does: a click, or where the desktop's windows cannot be
