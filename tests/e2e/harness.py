@@ -668,9 +668,47 @@ class App:
             x, y = x + left, y + top
         return x, y
 
+    def shown_point(self, accessible):
+        """The middle of accessible once the program's idea of where its window is agrees with
+        where the X server has it, as a user waits for a window to stand still before clicking in
+        it: the program places its own windows, and its toolkit knows of a new place at once,
+        while the server and the desktop move the window there a moment later (under load, long
+        enough for a click at the new place to land beside the button)."""
+        if self.display.desktop.native:
+            return self.screen_point(accessible)
+        seen, first = [], []
+
+        def probe():
+            window = accessible
+            while window.parent is not None and window.parent.getRoleName() != "application":
+                window = window.parent
+            # A message box has the main window's title.
+            shown = (self.main_toplevel() if window == self.window else self.other_toplevel()).client
+            before = extents(window, self.scale)
+            point = center(accessible, self.scale)
+            after = extents(window, self.scale)
+            seen[:] = [before, after, shown, point]
+            x, y, width, height = shown
+            ready = before == after and all(abs(a - b) <= 1 for a, b in zip(before, shown)) and \
+                x <= point[0] < x + width and y <= point[1] < y + height
+            if not ready and not first:
+                first[:] = seen
+            return point if ready else None
+        started = time.monotonic()
+        try:
+            point = wait_for(f"{describe(accessible)} where its window is shown", probe)
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}: the window at {seen[:2]}, shown at {seen[2:3]}, "
+                             f"the middle at {seen[3:]}") from None
+        if TRACE or first:
+            print(f"e2e: {describe(accessible)} at {point} after {time.monotonic() - started:.2f} s; "
+                  f"first the window at {first[:2]}, shown at {first[2:3]}, the middle at {first[3:]}",
+                  file=sys.stderr)
+        return point
+
     def click(self, accessible):
         check(self.display.desktop.sees_windows, f"{self.display.wm_name} shows no one where its windows are")
-        point = self.screen_point(accessible)
+        point = self.shown_point(accessible)
         self.last_click = (time.monotonic() - T0, describe(accessible), point)
         self.display.desktop.click(*point)
 
