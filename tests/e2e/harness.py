@@ -459,7 +459,10 @@ class App:
                                         preexec_fn=_die_with_parent)
         try:
             import pyatspi  # noqa: F401 (after the Display set the environment)
-            self.window = wait_for("the main window", lambda: self.find_window(self.title))
+            try:
+                self.window = wait_for("the main window", lambda: self.find_window(self.title))
+            except E2EFailure as failure:
+                raise E2EFailure(f"{failure}\n{self.seen_start()}") from None
             self.main_x_window = None
             desktop = self.display.desktop
             if getattr(desktop, "chooses_platform", False):
@@ -604,6 +607,26 @@ class App:
             return wait_for(what, probe, timeout)
         except E2EFailure as failure:
             raise E2EFailure(f"{failure}\n{self.seen()}") from None
+
+    def seen_start(self):
+        """What the tests see when the main window never reaches the accessibility bus: whether
+        the program runs, its X windows, and the applications the bus lists."""
+        lines = [f"  the program's exit status: {self.process.poll()!r}"]
+        try:
+            lines.append(f"  X windows: {self.x_windows()!r}")
+        except Exception as error:
+            lines.append(f"  X windows: {error!r}")
+        try:
+            import pyatspi
+            desktop = pyatspi.Registry.getDesktop(0)
+            apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+            lines.append(f"  on the bus: {[(a.name, a.get_process_id()) for a in apps if a is not None]!r}, "
+                         f"the program {self.process.pid}")
+            lines += [f"  its window {describe(w)}, showing {showing(w)}"
+                      for w in self.windows() if w is not None]
+        except Exception as error:
+            lines.append(f"  on the bus: {error!r}")
+        return "what the test sees:\n" + "\n".join(lines)
 
     def seen(self):
         """What the desktop and the accessibility bus show at a timeout: the windows, the one with
