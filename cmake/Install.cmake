@@ -30,7 +30,8 @@ if(BUILD_TESTING)
                                        ${packaging_out}/${VEMO_APP_ID}.metainfo.xml)
   # Builds the Debian package twice from copies of the tree, checks it with lintian and
   # hardening-check, installs it into a scratch root and starts that copy on its own display.
+  # Alone: its builds take every core, and the desktops' tests beside it lost injected keys.
   add_test(NAME e2e_package COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/package_check.py
                                     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  set_tests_properties(e2e_package PROPERTIES TIMEOUT 1800 LABELS e2e)
+  set_tests_properties(e2e_package PROPERTIES TIMEOUT 1800 LABELS e2e RUN_SERIAL TRUE)
 endif()
