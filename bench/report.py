@@ -142,12 +142,16 @@ def handlers(table, xcb):
 
 
 def start_and_memory(table, run_dir):
-    vemo, least = starts_ms(run_dir, "vemo"), starts_ms(run_dir, "minimal")
+    vemo, least, same = starts_ms(run_dir, "vemo"), starts_ms(run_dir, "minimal"), starts_ms(run_dir, "same")
     paint = paired([v[1] for v in vemo], [m[1] for m in least])
     table.add(f"Start to first full paint ({len(vemo)} runs each, in turns)",
               f"{statistics.median(v[1] for v in vemo):.1f} ms",
               f"least dialog {statistics.median(m[1] for m in least):.1f} ms: {ratio_text(*paint)}",
               "<= 1.05x", paint[0] <= 1.05)
+    # No target names the same window: its rows say how much of the gap the window itself is.
+    same_paint = paired([v[1] for v in vemo], [s[1] for s in same])
+    table.add("Start to first full paint against the same window in plain Qt", "",
+              f"same window {statistics.median(s[1] for s in same):.1f} ms: {ratio_text(*same_paint)}")
     mapped = paired([v[0] for v in vemo], [m[0] for m in least])
     table.add("Start to window mapped", f"{statistics.median(v[0] for v in vemo):.1f} ms",
               f"least dialog {statistics.median(m[0] for m in least):.1f} ms: {ratio_text(*mapped)}")
@@ -157,6 +161,10 @@ def start_and_memory(table, run_dir):
     table.add("Peak RSS at start (no file)", f"{statistics.median(at_start):.1f} MiB",
               f"least dialog {statistics.median(least_rss):.1f} MiB: {ratio_text(*start)}",
               "<= 1.05x", start[0] <= 1.05)
+    same_rss = max_rss_mib(run_dir, "time-same")
+    same_start = paired(at_start, same_rss)
+    table.add("Peak RSS at start against the same window in plain Qt", "",
+              f"same window {statistics.median(same_rss):.1f} MiB: {ratio_text(*same_start)}")
     small, huge, floor = (max_rss_mib(run_dir, name) for name in ("memory-small", "memory-huge", "memory-floor"))
     one = paired(small, floor)
     table.add("Peak RSS, 5000-byte file through the file dialog", f"{statistics.median(small):.1f} MiB",
@@ -166,7 +174,7 @@ def start_and_memory(table, run_dir):
     table.add("Peak RSS, then 200 pages near end of 5 GiB", f"{statistics.median(huge):.1f} MiB",
               f"floor: {ratio_text(*many)}; {growth:+.2f} MiB vs 5000 bytes",
               "<= 1.05x floor, within 1 MiB", many[0] <= 1.05 and abs(growth) <= 1)
-    return vemo, least, (small, huge, floor)
+    return vemo, least, same, (small, huge, floor)
 
 
 def in_process(xcb, off):
@@ -197,7 +205,7 @@ def main():
     table = Table()
     page_load(table, xcb, off)
     handlers(table, xcb)
-    vemo, least, (small, huge, floor) = start_and_memory(table, run_dir)
+    vemo, least, same, (small, huge, floor) = start_and_memory(table, run_dir)
 
     print(f"Machine: {machine()}")
     print()
@@ -213,7 +221,8 @@ def main():
     for what, i in (("first full paint", 1), ("window mapped", 0)):
         print(f"Start to {what} (ms), lowest / median / highest: "
               + "; ".join(f"{name} {min(v[i] for v in runs):.0f} / {statistics.median(v[i] for v in runs):.0f} / "
-                          f"{max(v[i] for v in runs):.0f}" for name, runs in (("vemo", vemo), ("least dialog", least))))
+                          f"{max(v[i] for v in runs):.0f}"
+                          for name, runs in (("vemo", vemo), ("least dialog", least), ("same window", same))))
     print()
     met = sum(1 for r in table.rows if r[4] == "met")
     missed = [r[0] for r in table.rows if r[4] == "NOT MET"]

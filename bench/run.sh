@@ -19,7 +19,8 @@ build="$(cd "${1:-build}" && pwd)"
 bench_bin="$build/bench"
 vemo_bin="$build/app/vemo"
 
-for binary in "$bench_bin/viewer_bench" "$bench_bin/memory_driver" "$bench_bin/minimal_dialog"; do
+for binary in "$bench_bin/viewer_bench" "$bench_bin/memory_driver" "$bench_bin/minimal_dialog" \
+  "$bench_bin/same_window"; do
   [ -x "$binary" ] || { echo "run.sh: $binary is not built" >&2; exit 2; }
 done
 
@@ -29,6 +30,7 @@ if [ "$mode" = smoke ]; then
   "$bench_bin/memory_driver" small
   "$bench_bin/memory_driver" huge
   "$bench_bin/minimal_dialog" --choose
+  "$bench_bin/same_window" --quit-after-show
   bash "$here/file_dialog.sh" --smoke "$bench_bin"
   echo "run.sh: every benchmark ran"
   exit 0
@@ -46,12 +48,14 @@ if [ "$mode" = inner ]; then
       --benchmark_out="$RUN_DIR/viewer-$platform.json" --benchmark_out_format=json >&2
   done
 
-  echo "run.sh: start to window, $starts times each, alternating" >&2
+  echo "run.sh: start to window, $starts times each of three programs, in turns" >&2
   for ((i = 0; i < starts; i++)); do
     QT_QPA_PLATFORM=xcb "$bench_bin/start_watch" /usr/bin/time -v -o "$RUN_DIR/time-vemo-$i.txt" \
       "$vemo_bin" >>"$RUN_DIR/start-vemo.txt"
     QT_QPA_PLATFORM=xcb "$bench_bin/start_watch" /usr/bin/time -v -o "$RUN_DIR/time-minimal-$i.txt" \
       "$bench_bin/minimal_dialog" >>"$RUN_DIR/start-minimal.txt"
+    QT_QPA_PLATFORM=xcb "$bench_bin/start_watch" /usr/bin/time -v -o "$RUN_DIR/time-same-$i.txt" \
+      "$bench_bin/same_window" >>"$RUN_DIR/start-same.txt"
   done
 
   echo "run.sh: peak memory through the file dialog, $memory_runs times each, in turns" >&2
