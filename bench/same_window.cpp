@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -127,7 +128,10 @@ int main(int argc, char** argv) {
   QDialog window(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window.setWindowTitle(QStringLiteral("Vemo"));
-  const QPixmap icon(QStringLiteral(":/vemo.png"));
+  // Read as what it is: a reader left to find the format loads every image format plugin to ask it.
+  QImageReader iconReader(QStringLiteral(":/vemo.png"), "png");
+  iconReader.setAutoDetectImageFormat(false);
+  const QPixmap icon = QPixmap::fromImage(iconReader.read());
   window.setWindowIcon(QIcon(icon));
   window.setFixedSize(467, 369);
 
