@@ -36,7 +36,7 @@ char* ToText(Signed value, char* buffer, int radix) {
 
 }  // namespace
 
-char* _itoa(int value, char* buffer, int radix) {
+char* AfxIntToText(int value, char* buffer, int radix) {
   return ToText<int, unsigned int>(value, buffer, radix);
 }
 

@@ -19,6 +19,7 @@ TEST(RuntimeTest, NumbersAreWrittenInTheirRadixWithNegativesAsTheirPatternOutsid
       {0xf, 16, "f", "f"},
       {0x10, 16, "10", "10"},
       {0xff, 16, "ff", "ff"},
+      {0x100, 16, "100", "100"},
       {5000, 16, "1388", "1388"},
       {INT_MAX, 16, "7fffffff", "7fffffff"},
       {-1, 16, "ffffffff", "ffffffffffffffff"},

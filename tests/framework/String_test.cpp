@@ -114,6 +114,18 @@ TEST(CStringTest, KeepsEveryByteIncludingHighAndNul) {
   EXPECT_EQ(t.GetString(), "\x93\xfa\x96\x7b\x82\xa0");
 }
 
+TEST(CStringTest, TakesTheWholeTextOfAPointerWhateverItsLength) {
+  // Around the length a string holds in itself, where the text is taken in two steps.
+  for (const std::size_t nLength : {0U, 1U, 2U, 14U, 15U, 16U, 17U, 40U, 5000U}) {
+    std::string text(nLength, '\0');
+    for (std::size_t i = 0; i < nLength; ++i) {
+      text[i] = static_cast<char>('a' + i % 26);
+    }
+    EXPECT_EQ(CString(text.c_str()).GetString(), text) << nLength;
+  }
+  EXPECT_TRUE(CString(static_cast<LPCTSTR>(nullptr)).IsEmpty());
+}
+
 TEST(CStringTest, ConcatenatesAndAssigns) {
   CString s;
   EXPECT_TRUE(s.IsEmpty());
