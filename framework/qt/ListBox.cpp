@@ -8,8 +8,8 @@ void CListBox::ResetContent() {
 }
 
 int CListBox::AddString(LPCTSTR lpszItem) {
-  return qtport::ControlWidget<qtport::ListBoxView>(m_hWnd)->Model().Append(
-      lpszItem != nullptr ? std::string_view(lpszItem) : std::string_view());
+  return qtport::ControlWidget<qtport::ListBoxView>(m_hWnd)->Model().Append(lpszItem != nullptr ? lpszItem
+                                                                                                : "");
 }
 
 int CListBox::SetCurSel(int nSelect) {

@@ -12,12 +12,14 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -33,27 +35,15 @@ void ListBoxModel::Reset() {
   endResetModel();
 }
 
-int ListBoxModel::Append(std::string_view item) {
-  // The short items a page is made of a character at a time, which stays inline.
-  if (item.size() <= 8) {
-    for (const char ch : item) {
-      m_text.push_back(ch);
-    }
-  } else {
-    m_text += item;
-  }
-  m_ends.push_back(m_text.size());
-  if (!m_bFlushPosted) {
-    m_bFlushPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          m_bFlushPosted = false;
-          DoFlush();
-        },
-        Qt::QueuedConnection);
-  }
-  return GetCount() - 1;
+void ListBoxModel::PostFlush() {
+  m_bFlushPosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_bFlushPosted = false;
+        DoFlush();
+      },
+      Qt::QueuedConnection);
 }
 
 void ListBoxModel::Flush() const {
@@ -486,11 +476,53 @@ bool ListBoxView::viewportEvent(QEvent* event) {
   return QAbstractItemView::viewportEvent(event);
 }
 
-const QPixmap& ListBoxView::Look(int nItem, bool bSelected, bool bFocused, const LookKey& key) {
+const QImage& ListBoxView::Look(int nItem, bool bSelected, bool bFocused, const LookKey& key) {
+  const std::string_view item = m_model.GetItem(nItem);
+  if (bSelected || bFocused || item.size() >= sizeof(std::uint64_t)) {
+    return StoredLook(nItem, bSelected, bFocused, key);
+  }
+  // The bytes, and above them the length with a bit that no empty entry has.
+  std::uint64_t nKey = 0;
+  std::memcpy(&nKey, item.data(), item.size());
+  nKey |= (std::uint64_t{0x80} | item.size()) << 56;
+  // Fibonacci hashing, whose top bits spread keys that differ in any byte; then the next entries.
+  constexpr std::size_t kMask = kQuickLooks - 1;
+  std::size_t nEntry = (nKey * 0x9E3779B97F4A7C15ULL) >> (64 - kQuickLookBits);
+  for (; m_quickLooks[nEntry].nKey != 0; nEntry = (nEntry + 1) & kMask) {
+    if (m_quickLooks[nEntry].nKey == nKey) {
+      return *m_quickLooks[nEntry].pLook;
+    }
+  }
+  const QImage& look = StoredLook(nItem, false, false, key);
+  // Kept at most half full, so that a search ends soon at an empty entry.
+  if (m_nQuickLooks < kQuickLooks / 2) {
+    m_quickLooks[nEntry] = QuickLook{nKey, &look};
+    ++m_nQuickLooks;
+  }
+  return look;
+}
+
+void ListBoxView::ForgetLooks() {
+  for (Looks& looks : m_looks) {
+    looks.clear();
+  }
+  ForgetQuickLooks();
+}
+
+void ListBoxView::ForgetQuickLooks() {
+  m_quickLooks.fill(QuickLook{});
+  m_nQuickLooks = 0;
+}
+
+const QImage& ListBoxView::StoredLook(int nItem, bool bSelected, bool bFocused, const LookKey& key) {
   // Lists that show more distinct texts than this start their pictures afresh rather than grow.
   constexpr std::size_t kMaxLooks = 4096;
   Looks& looks = m_looks[(bSelected ? 1 : 0) + (bFocused ? 2 : 0)];
   if (looks.size() >= kMaxLooks) {
+    if (&looks == &m_looks[0]) {
+      // The quick entries point at these pictures.
+      ForgetQuickLooks();
+    }
     looks.clear();
   }
   const std::string_view item = m_model.GetItem(nItem);
@@ -501,7 +533,9 @@ const QPixmap& ListBoxView::Look(int nItem, bool bSelected, bool bFocused, const
     QPainter painter(&look);
     DrawItem(painter, nItem, QRect(QPoint(0, 0), key.size), bSelected, bFocused, key);
     painter.end();
-    found = looks.emplace(std::string(item), std::move(look)).first;
+    // Kept as the image behind the picture, in the screen's format: drawn as an image, it is copied
+    // without the picture's own checks and indirection first, hundreds of times a page.
+    found = looks.emplace(std::string(item), look.toImage()).first;
   }
   return found->second;
 }
@@ -544,9 +578,7 @@ void ListBoxView::paintEvent(QPaintEvent* event) {
                     style()};
   if (!(key == m_lookKey)) {
     m_lookKey = key;
-    for (Looks& looks : m_looks) {
-      looks.clear();
-    }
+    ForgetLooks();
   }
   const int nCount = Count();
   const QModelIndex current = currentIndex();
@@ -566,7 +598,7 @@ void ListBoxView::paintEvent(QPaintEvent* event) {
   };
   const auto drawItem = [&](int nItem) {
     const QRect rect = ItemRect(nItem);
-    painter.drawPixmap(rect.topLeft(), Look(nItem, isSelected(nItem), bFocused && nItem == nCurrent, key));
+    painter.drawImage(rect.topLeft(), Look(nItem, isSelected(nItem), bFocused && nItem == nCurrent, key));
   };
   // Only the items the area touches; the rest of it, where there are no items, is background.
   if (IsMultiColumn()) {

@@ -8,9 +8,10 @@
 #include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QFont>
-#include <QPixmap>
+#include <QImage>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,7 +32,18 @@ public:
   explicit ListBoxModel(ListBoxView* pList);
 
   void Reset();
-  int Append(std::string_view item);
+  // Appends a text, a character at a time and inline: a page is thousands of two-character items,
+  // and its length would cost as much again to count first.
+  int Append(const char* pszItem) {
+    for (; *pszItem != '\0'; ++pszItem) {
+      m_text.push_back(*pszItem);
+    }
+    m_ends.push_back(m_text.size());
+    if (!m_bFlushPosted) {
+      PostFlush();
+    }
+    return GetCount() - 1;
+  }
   [[nodiscard]] int GetCount() const { return static_cast<int>(m_ends.size()); }
   [[nodiscard]] std::string_view GetItem(int nIndex) const {
     const auto nItem = static_cast<std::size_t>(nIndex);
@@ -46,6 +58,8 @@ public:
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+  // Announces the rows on the next turn of the event loop, if nothing asks for them before.
+  void PostFlush();
   void DoFlush();
   // What a screen reader reads for the item, or says after that: the parent's words for it, else
   // its text and no description.
@@ -130,7 +144,10 @@ private:
   [[nodiscard]] int ItemAt(const QPoint& point) const;
   void ScrollToItem(int nItem);
   // The picture of an item: bSelected on the highlight, bFocused with the focus frame.
-  [[nodiscard]] const QPixmap& Look(int nItem, bool bSelected, bool bFocused, const LookKey& key);
+  [[nodiscard]] const QImage& Look(int nItem, bool bSelected, bool bFocused, const LookKey& key);
+  [[nodiscard]] const QImage& StoredLook(int nItem, bool bSelected, bool bFocused, const LookKey& key);
+  void ForgetLooks();
+  void ForgetQuickLooks();
   void DrawItem(QPainter& painter, int nItem, const QRect& rect, bool bSelected, bool bFocused,
                 const LookKey& key);
   // The view's own handling of a change of selection (which tells a screen reader of it), then the
@@ -162,8 +179,19 @@ private:
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
-  using Looks = std::unordered_map<std::string, QPixmap, TextHash, std::equal_to<>>;
+  using Looks = std::unordered_map<std::string, QImage, TextHash, std::equal_to<>>;
   std::array<Looks, 4> m_looks;  // plain, selected, focused, both
+  // The plain pictures of items of up to seven bytes, found by those bytes taken as one number
+  // rather than by hashing and comparing the text: a page draws hundreds of items, each a lookup,
+  // and after a pause the table's nodes are out of the cache. Each points into m_looks[0].
+  struct QuickLook {
+    std::uint64_t nKey = 0;  // 0: empty
+    const QImage* pLook = nullptr;
+  };
+  static constexpr int kQuickLookBits = 10;
+  static constexpr std::size_t kQuickLooks = std::size_t{1} << kQuickLookBits;
+  std::array<QuickLook, kQuickLooks> m_quickLooks{};
+  std::size_t m_nQuickLooks = 0;
 };
 
 // The list box's widget for a template item, created as a child of pParent with the item's style

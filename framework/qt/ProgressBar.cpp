@@ -20,12 +20,8 @@ ProgressBar::ProgressBar(QWidget* pParent) : QProgressBar(pParent) {
   WatchWindow();
 }
 
-int ProgressBar::SetPos(int nPos) {
+int ProgressBar::MovePos(int nPos) {
   const int nPrevious = m_nPos;
-  // A page sets each position some fifty times: only a new one has anything to do.
-  if (nPos == nPrevious) {
-    return nPrevious;
-  }
   m_nPos = std::clamp(nPos, minimum(), maximum());
   if (m_nPos == nPrevious) {
     return nPrevious;

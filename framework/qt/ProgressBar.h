@@ -26,7 +26,9 @@ class ProgressBar final : public QProgressBar {
 public:
   explicit ProgressBar(QWidget* pParent);
 
-  int SetPos(int nPos);  // returns the previous position
+  // Returns the previous position. A page sets each position some fifty times: only a new one
+  // leaves the caller.
+  int SetPos(int nPos) { return nPos == m_nPos ? nPos : MovePos(nPos); }
   [[nodiscard]] int GetPos() const { return m_nPos; }
 
   [[nodiscard]] QString text() const override;
@@ -38,6 +40,7 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
+  int MovePos(int nPos);
   // The bar as the style drew it in one state, kept so that drawing it again is a copy: the style
   // draws its rounded, shaded frame through paths that cost more than the rest of a page's paint.
   struct Look {

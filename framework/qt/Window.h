@@ -99,8 +99,9 @@ inline constexpr WindowKind kKindOf<ProgressBar> = WindowKind::Progress;
 
 // The layer's widget behind a control object, as its record says it is; a control bound to another
 // kind of window is a programmer error.
+// Always inline: a page load asks for the list and the bar ten thousand times.
 template <class TWidget>
-[[nodiscard]] TWidget* ControlWidget(HWND hWnd) {
+[[nodiscard, gnu::always_inline]] inline TWidget* ControlWidget(HWND hWnd) {
   const WindowRecord* pRecord = FindRecord(hWnd);
   ASSERT(pRecord != nullptr && pRecord->kind == kKindOf<TWidget>);
   return static_cast<TWidget*>(hWnd);

@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -574,6 +575,59 @@ TEST_F(ControlsTest, ItemsAreDrawnInTheFontTheListHasNow) {
   const QImage expected = static_cast<QAbstractItemView*>(pFresh.get())->viewport()->grab().toImage();
   fresh.Detach();
   EXPECT_EQ(View()->viewport()->grab().toImage(), expected);
+}
+
+// Every item shows its own text wherever the list has been: the list keeps a picture of each text it
+// has drawn and finds it again by the text's bytes, so an item drawn with another's picture would
+// show here. Short texts (found by their bytes as a number), long ones, more texts than the quick
+// finding holds, in every column the list scrolls through.
+TEST_F(ControlsTest, EveryItemShowsItsOwnTextAsDrawnOnItsOwn) {
+  m_list.SetColumnWidth(20);
+  m_list.ResetContent();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1200; ++i) {
+    std::string text = i < 256 ? Hex(i) : std::to_string(i * 7919).substr(0, 1 + i % 7);
+    if (i % 97 == 0) {
+      text = "long item " + std::to_string(i);  // cut at the column's edge
+    }
+    texts.push_back(text);
+    m_list.AddString(text.c_str());
+  }
+  Drain();
+  QWidget* pViewport = View()->viewport();
+  const QFont font = View()->font();
+  const QFontMetricsF metrics(font);
+  const QPalette::ColorGroup group = View()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+  const auto drawnAlone = [&](const std::string& text, const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(View()->palette().color(group, QPalette::Base));
+    QPainter painter(&image);
+    painter.setPen(View()->palette().color(group, QPalette::Text));
+    painter.setFont(font);
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    // From the left with a small indent, centred in the item's height.
+    painter.drawText(
+        QPointF(2, (size.height() - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent()),
+        QString::fromStdString(text));
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+  };
+  int nChecked = 0;
+  for (int nSelect = 0; nSelect < 1200; nSelect += 300) {
+    m_list.SetCurSel(nSelect);
+    Drain();
+    const QImage shown = pViewport->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < 1200; ++i) {
+      const QRect rect = ItemRect(i);
+      if (i == nSelect || !QRect(QPoint(0, 0), pViewport->size()).contains(rect)) {
+        continue;
+      }
+      ASSERT_EQ(shown.copy(rect), drawnAlone(texts[i], rect.size()))
+          << "item " << i << " \"" << texts[i] << "\"";
+      ++nChecked;
+    }
+  }
+  EXPECT_GT(nChecked, 0);
 }
 
 // The largest difference of a colour channel between two images of one size, 256 when the sizes
