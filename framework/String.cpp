@@ -2,6 +2,9 @@
 
 #include "framework/Resources.h"
 
+// Made in place rather than assigned: a page makes thousands of two-character texts.
+CString::CString(LPCTSTR lpsz) : m_str(lpsz != nullptr ? std::string_view(lpsz) : std::string_view()) {}
+
 CString::CString(const char* pch, int nLength) {
   ASSERT(nLength >= 0);
   if (pch != nullptr && nLength > 0) m_str.assign(pch, static_cast<std::size_t>(nLength));

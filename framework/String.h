@@ -10,19 +10,7 @@
 class CString {
 public:
   CString() = default;
-  CString(LPCTSTR lpsz) {  // NOLINT: converts like the platform's string
-    if (lpsz == nullptr) {
-      return;
-    }
-    // Inline, a character at a time while the text fits in the string itself: a page makes
-    // thousands of two-character texts, and counting each first costs more than its characters.
-    for (std::size_t n = 0; n < kInlineLength && *lpsz != '\0'; ++n, ++lpsz) {
-      m_str.push_back(*lpsz);
-    }
-    if (*lpsz != '\0') {
-      m_str.append(lpsz);
-    }
-  }
+  CString(LPCTSTR lpsz);  // NOLINT: converts like the platform's string
   CString(const char* pch, int nLength);
   explicit CString(std::string_view sv);
 
@@ -53,8 +41,6 @@ public:
   [[nodiscard]] const std::string& GetString() const { return m_str; }
 
 private:
-  // What a string holds without an allocation of its own.
-  static constexpr std::size_t kInlineLength = 15;
   std::string m_str;
 };
 
