@@ -143,7 +143,8 @@ private:
   [[nodiscard]] QRect ItemRect(int nItem) const;
   [[nodiscard]] int ItemAt(const QPoint& point) const;
   void ScrollToItem(int nItem);
-  // The picture of an item: bSelected on the highlight, bFocused with the focus frame.
+  // The picture of an item: bSelected on the highlight, bFocused with the focus frame. Look finds a
+  // short plain item's in the quick table first; StoredLook keeps every picture, made as needed.
   [[nodiscard]] const QImage& Look(int nItem, bool bSelected, bool bFocused, const LookKey& key);
   [[nodiscard]] const QImage& StoredLook(int nItem, bool bSelected, bool bFocused, const LookKey& key);
   void ForgetLooks();
