@@ -554,12 +554,23 @@ class FailureNotingReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      m_bFailed = m_bFailed || run.error_occurred;
+      m_bFailed = m_bFailed || Failed(run);
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   bool m_bFailed = false;
+
+private:
+  // Google Benchmark 1.8 turned a run's error flag into a kind of skip.
+  template <class R>
+  static bool Failed(const R& run) {
+    if constexpr (requires { run.skipped; }) {
+      return run.skipped == decltype(run.skipped)::SkippedWithError;
+    } else {
+      return run.error_occurred;
+    }
+  }
 };
 
 // The number of rounds of a benchmark whose untimed part (the references, the file dialog) costs

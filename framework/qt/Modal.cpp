@@ -47,7 +47,13 @@ private:
     if (m_pOwner != nullptr && m_pOwner->isVisible() && QApplication::activeWindow() == nullptr &&
         (pModal == nullptr || pModal == m_pOwner)) {
       m_bTaken = true;
+      // Only Qt's own record of the active window is set: the window manager already has the
+      // keyboard on the owner, so activateWindow(), the replacement Qt 6.5 names, would ask it again
+      // and hear nothing back. The call stays in every Qt 6 release.
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
       QApplication::setActiveWindow(m_pOwner);
+      QT_WARNING_POP
     }
   }
 
