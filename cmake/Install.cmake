@@ -26,7 +26,16 @@ if(BUILD_TESTING)
   find_program(VEMO_APPSTREAMCLI appstreamcli REQUIRED)
   add_test(NAME desktop_entry_valid
            COMMAND ${VEMO_DESKTOP_FILE_VALIDATE} ${packaging_out}/${VEMO_APP_ID}.desktop)
+  # The project has no web site to name; AppStream 1.0 warns of that (0.16 knows no such tag), and
+  # an address made up for it would send a user nowhere.
+  execute_process(COMMAND ${VEMO_APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_version)
+  string(REGEX MATCH "[0-9]+\\.[0-9.]+" appstream_version "${appstream_version}")
+  set(appstream_overrides)
+  if(appstream_version VERSION_GREATER_EQUAL 1.0)
+    set(appstream_overrides --override=url-homepage-missing=info)
+  endif()
   add_test(NAME metainfo_valid COMMAND ${VEMO_APPSTREAMCLI} validate --no-net --explain
+                                       ${appstream_overrides}
                                        ${packaging_out}/${VEMO_APP_ID}.metainfo.xml)
   # Builds the Debian package twice from copies of the tree, checks it with lintian and
   # hardening-check, installs it into a scratch root and starts that copy on its own display.
