@@ -20,6 +20,20 @@ import tempfile
 import time
 import traceback
 
+
+class _Pyatspi:
+    """pyatspi, imported at its first use: the accessibility library reads the display's and the
+    bus's addresses when it is imported, and a Display sets them first. Roles are compared as its
+    ROLE_ constants, never as names: AT-SPI releases spell some names differently ("push button",
+    "button")."""
+
+    def __getattr__(self, name):
+        import pyatspi
+        return getattr(pyatspi, name)
+
+
+pyatspi = _Pyatspi()
+
 DEFAULT_TIMEOUT = 20.0
 TRACE = bool(os.environ.get("VEMO_E2E_TRACE"))
 T0 = time.monotonic()
@@ -683,7 +697,7 @@ class App:
         x, y = center(accessible, self.scale)
         if self.display.desktop.native:
             window = accessible
-            while window.parent is not None and window.parent.getRoleName() != "application":
+            while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
                 window = window.parent
             # A message box has the main window's title.
             top = self.main_toplevel() if window == self.window else self.other_toplevel()
@@ -703,7 +717,7 @@ class App:
 
         def probe():
             window = accessible
-            while window.parent is not None and window.parent.getRoleName() != "application":
+            while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
                 window = window.parent
             # A message box has the main window's title.
             shown = (self.main_toplevel() if window == self.window else self.other_toplevel()).client
@@ -830,7 +844,7 @@ class EventLog:
 
     def _record(self, event):
         try:
-            self.events.append((event.type, event.source.getRoleName(), event.source.name,
+            self.events.append((event.type, event.source.getRole(), event.source.name,
                                 event.detail1, focused(event.source)))
         except Exception:  # the source can be gone by the time we look at it
             pass
@@ -880,6 +894,12 @@ def center(accessible, scale=1.0):
     return x + width // 2, y + height // 2
 
 
+def _container(node):
+    """A list or a table: its items are read by index, never walked (a folder's may be thousands)."""
+    return node.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE,
+                              pyatspi.ROLE_TREE)
+
+
 def describe(accessible):
     return f"{accessible.getRoleName()} {accessible.name!r}"
 
@@ -891,22 +911,22 @@ def all_nodes(root, max_depth=8):
     while todo:
         node, depth = todo.pop(0)
         yield node
-        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
+        if depth < max_depth and not _container(node):
             todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
 
 
 def find(root, role=None, name=None, max_depth=6, description=None):
-    """The first descendant with that role name (as AT-SPI spells it), accessible name and
+    """The first descendant with that role (a pyatspi.ROLE_ constant), accessible name and
     description. Lists are not entered: their items are read by index, as reading thousands is
     slow."""
     todo = [(root, 0)]
     while todo:
         node, depth = todo.pop(0)
-        if node is not root and (role is None or node.getRoleName() == role) and \
+        if node is not root and (role is None or node.getRole() == role) and \
                 (name is None or node.name == name) and \
                 (description is None or node.description == description):
             return node
-        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
+        if depth < max_depth and not _container(node):
             todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
     return None
 
@@ -974,16 +994,16 @@ class Vemo(App):
         super().__enter__()
         try:
             window = self.window
-            self.select_button = require(window, "push button", self.SELECT_FILE)
-            self.prev_button = require(window, "push button", PREV_NAME)
-            self.next_button = require(window, "push button", NEXT_NAME)
+            self.select_button = require(window, pyatspi.ROLE_PUSH_BUTTON, self.SELECT_FILE)
+            self.prev_button = require(window, pyatspi.ROLE_PUSH_BUTTON, PREV_NAME)
+            self.next_button = require(window, pyatspi.ROLE_PUSH_BUTTON, NEXT_NAME)
             # A list box reads as a table of one column, an item a row.
-            self.list = require(window, "table", "Dump")
+            self.list = require(window, pyatspi.ROLE_TABLE, "Dump")
             self.address = require(window, name="Address")
             self.chars = require(window, name="Character")
-            self.path_label = require(window, "label", description="Path")
-            self.last_address = require(window, "label", description="Last address")
-            self.progress = require(window, "progress bar", "Progress")
+            self.path_label = require(window, pyatspi.ROLE_LABEL, description="Path")
+            self.last_address = require(window, pyatspi.ROLE_LABEL, description="Last address")
+            self.progress = require(window, pyatspi.ROLE_PROGRESS_BAR, "Progress")
         except BaseException:
             self.close()
             raise
@@ -1058,6 +1078,6 @@ def find_focused(root, max_depth=8):
         node, depth = todo.pop(0)
         if focused(node):
             return node
-        if depth < max_depth and node.getRoleName() not in ("list", "table", "tree table", "tree"):
+        if depth < max_depth and not _container(node):
             todo.extend((node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
     return None

@@ -22,6 +22,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
+pyatspi = h.pyatspi
+
 APP_ID = "local.vemo.viewer"
 PACKAGES = ("vemo", "vemo-dbgsym")
 
@@ -222,7 +224,7 @@ def check_installed(deb):
             with h.Vemo(display, os.path.join(path, "usr/bin/vemo"), env=handler.env) as app:
                 h.check(app.no_file_state(), "the installed program starts empty")
                 # The help button finds the page the package put beside the program.
-                app.click(h.require(app.window, "push button", "ﾍﾙﾌﾟ"))
+                app.click(h.require(app.window, pyatspi.ROLE_PUSH_BUTTON, "ﾍﾙﾌﾟ"))
                 h.wait_for("the help page handed over", handler.opened)
                 h.check_equal(handler.opened(), [os.path.join(path, "usr/share/vemo/help/index.html")],
                               "what the help button handed over")

@@ -18,6 +18,8 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
+pyatspi = h.pyatspi
+
 ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(Vemo)"
 OPEN = "開く"
 SIZE = (467, 369)
@@ -69,7 +71,7 @@ def own_caption(window):
     """The caption the program draws over a fixed-size window, if it does: its first child, a
     title bar with buttons."""
     first = window.getChildAtIndex(0) if window.childCount else None
-    return first if first is not None and first.getRoleName() == "text" and first.childCount else None
+    return first if first is not None and first.getRole() == pyatspi.ROLE_TEXT and first.childCount else None
 
 
 def caption(window, what):
@@ -78,8 +80,8 @@ def caption(window, what):
     neither minimize nor maximize."""
     bar = h.wait_for(f"the caption of {what}", lambda: own_caption(window), 5.0)
     h.check_equal(bar.name, window.name, f"the caption of {what}")
-    h.check_equal([(c.getRoleName(), c.name) for c in (bar.getChildAtIndex(i) for i in range(bar.childCount))],
-                  [("push button", "System menu"), ("push button", "Close")], f"the buttons of {what}'s caption")
+    h.check_equal([(c.getRole(), c.name) for c in (bar.getChildAtIndex(i) for i in range(bar.childCount))],
+                  [(pyatspi.ROLE_PUSH_BUTTON, "System menu"), (pyatspi.ROLE_PUSH_BUTTON, "Close")], f"the buttons of {what}'s caption")
     return bar
 
 
@@ -261,7 +263,7 @@ def check_about(display, exe, path):
     with h.Vemo(display, exe) as app:
         events = h.EventLog()
         # Where the click on the main window covered the About box, its OK button is Enter.
-        ok_click = lambda about: app.click(h.require(about, "push button", "OK")) \
+        ok_click = lambda about: app.click(h.require(about, pyatspi.ROLE_PUSH_BUTTON, "OK")) \
             if display.desktop.keeps_dialog_above and display.desktop.sees_windows \
             else app.key("Return")  # noqa: E731
         for keys, control, close, how in (

@@ -13,6 +13,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
+pyatspi = h.pyatspi
+
 
 def page_beside(exe):
     """Where the program looks for its page: share/vemo/help/ beside the folder it lies in."""
@@ -21,7 +23,7 @@ def page_beside(exe):
 
 
 def press_help(app):
-    app.click(h.require(app.window, "push button", "ﾍﾙﾌﾟ"))
+    app.click(h.require(app.window, pyatspi.ROLE_PUSH_BUTTON, "ﾍﾙﾌﾟ"))
 
 
 def check_message(app, expected):

@@ -8,6 +8,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
+pyatspi = h.pyatspi
+
 ALPHABET = b"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 # Printable bytes keep the excerpt readable; one NUL on the second page lists as "00" but reads
 # as a space.
@@ -46,18 +48,18 @@ def test(exe):
             # own frame; every control in it that a user reaches, and the icon, carries a name a
             # screen reader can speak, and the hidden cancel button is not there to reach at all.
             h.check(app.no_file_state(), "the window starts empty")
-            h.check_equal(window.getRoleName(), "frame", "the main window's role")
+            h.check_equal(window.getRole(), pyatspi.ROLE_FRAME, "the main window's role")
             h.wait_for("the select button's focus", lambda: h.focused(app.select_button), 5.0)
-            for role, name in (("push button", "ﾍﾙﾌﾟ"), ("label", "Address --"),
-                               ("label", "Character --"), ("label", "00"), ("label", "0f")):
+            for role, name in ((pyatspi.ROLE_PUSH_BUTTON, "ﾍﾙﾌﾟ"), (pyatspi.ROLE_LABEL, "Address --"),
+                               (pyatspi.ROLE_LABEL, "Character --"), (pyatspi.ROLE_LABEL, "00"),
+                               (pyatspi.ROLE_LABEL, "0f")):
                 h.require(window, role, name)
-            import pyatspi
             for index in range(window.childCount):
                 control = window.getChildAtIndex(index)
-                if control.getState().contains(pyatspi.STATE_FOCUSABLE) or control.getRoleName() == "image":
+                if control.getState().contains(pyatspi.STATE_FOCUSABLE) or control.getRole() == pyatspi.ROLE_IMAGE:
                     h.check(control.name.strip(), f"the {control.getRoleName()} at {index} has a name")
-            h.check(h.find(window, "push button", "Button2") is None, "the hidden cancel button is out of the tree")
-            h.require(window, "image", "Vemo")
+            h.check(h.find(window, pyatspi.ROLE_PUSH_BUTTON, "Button2") is None, "the hidden cancel button is out of the tree")
+            h.require(window, pyatspi.ROLE_IMAGE, "Vemo")
 
             # Paging before any file does nothing.
             app.click(app.next_button)

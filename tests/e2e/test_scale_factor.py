@@ -8,6 +8,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
+pyatspi = h.pyatspi
+
 
 def inside(box, area):
     x, y, width, height = box
@@ -26,7 +28,7 @@ def test(exe):
                 h.check(inside(frame, area), f"the file dialog's frame {frame} lies inside {area}")
             h.check(inside(h.extents(dialog, app.scale), area),
                     f"the file dialog {h.extents(dialog, app.scale)} lies inside {area}")
-            buttons = [node for node in h.all_nodes(dialog) if node.getRoleName() == "push button"
+            buttons = [node for node in h.all_nodes(dialog) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON
                        and node.name.startswith(("開く", "キャンセル"))]
             h.check_equal(len(buttons), 2, "the file dialog's open and cancel buttons")
             for button in buttons:

@@ -15,6 +15,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
+pyatspi = h.pyatspi
+
 # Pages at 0 and 5000 are full; the page at 10000 holds 600 bytes. Japanese text with katakana of
 # one byte and of two, a line end, ASCII and a NUL, so items read as characters of every kind.
 LINE = "Vemo は日本語のテキストを表示します。ｶﾀｶﾅも読めます。0123\0\r\n".encode("cp932")
@@ -152,7 +154,7 @@ def walk(app, events, page_start, count):
 
 def wait_notification(events, text, what):
     events.wait(f"the notification {text!r} {what}",
-                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification" and e[2] == text
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == pyatspi.ROLE_NOTIFICATION and e[2] == text
                 and e[3] == 1, timeout=10.0)
 
 
@@ -198,7 +200,7 @@ def test(exe):
             events.clear()
             app.key("Menu")
             events.wait("the system menu's first entry heard",
-                        lambda e: e[0] == "focus:" and e[1] == "menu item" and e[2] == "閉じる(C)", timeout=10.0)
+                        lambda e: e[0] == "focus:" and e[1] == pyatspi.ROLE_MENU_ITEM and e[2] == "閉じる(C)", timeout=10.0)
             app.key("Escape")
             h.wait_for("the menu closed", lambda: not app.x_popups(), timeout=10.0)
 
@@ -208,10 +210,10 @@ def test(exe):
             events.clear()
             app.key("Menu")
             events.wait("the system menu open again",
-                        lambda e: e[0] == "focus:" and e[1] == "menu item" and e[2] == "閉じる(C)", timeout=10.0)
+                        lambda e: e[0] == "focus:" and e[1] == pyatspi.ROLE_MENU_ITEM and e[2] == "閉じる(C)", timeout=10.0)
             app.key("a")
             about = app.wait_other_window("the About box")
-            lines = h.require(about, "label", ABOUT_LINES)
+            lines = h.require(about, pyatspi.ROLE_LABEL, ABOUT_LINES)
             h.check_equal(lines.queryText().getText(0, -1), ABOUT_LINES, "the text of the About box's lines")
             app.key("Return")
             app.wait_only_main_window()
