@@ -40,7 +40,7 @@ std::optional<CFileException> Refusal(const struct stat& st, const CString& strF
 
 // procfs and sysfs make up a file's bytes as it is read; its size says nothing of them.
 bool IsPseudoFileSystem(int fd) {
-  struct statfs fs {};
+  struct statfs fs = {};
   return ::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC);
 }
 }  // namespace
@@ -63,7 +63,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
   // it is refused on the open descriptor: a FIFO is not waited on, a terminal is not taken as ours.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = -1;
-  struct stat st {};
+  struct stat st = {};
   if (::stat(m_strFileName, &st) == 0) {
     if (auto refusal = Refusal(st, m_strFileName)) return fail(*refusal);
     fd = ::open(m_strFileName, kFlags);
@@ -109,7 +109,7 @@ ULONGLONG CFile::GetLength() const {
     TakeSnapshot(Op::length);
     return m_nSnapshot;
   }
-  struct stat st {};
+  struct stat st = {};
   if (::fstat(m_hFile, &st) != 0) ThrowErrno(Op::length, errno);
   if (S_ISREG(st.st_mode)) return static_cast<ULONGLONG>(st.st_size);
   // A device knows its size only by seeking; reads use the kept position, so the descriptor's own

@@ -60,8 +60,12 @@ struct AfxMsgSig<WM_TIMER> {
 };
 
 namespace afx_detail {
+// A member of T of type F, by a name that every clang-format release writes alike.
 template <class T, class F>
-constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, F T::*pfn) {
+using Member = F T::*;
+
+template <class T, class F>
+constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, Member<T, F> pfn) {
   static_assert(std::is_base_of_v<CCmdTarget, T>, "handlers are members of a command target");
   if constexpr (std::is_same_v<F, void()>) {
     return {nMessage, nCode, nID, AfxSig::v_v, {.v_v = static_cast<void (CCmdTarget::*)()>(pfn)}};
@@ -85,7 +89,7 @@ constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, F T::*
 
 // A window message: OnMessage<WM_TIMER>(&CDumpDlg::OnTimer).
 template <UINT nMessage, class T, class F>
-constexpr AFX_MSGMAP_ENTRY OnMessage(F T::*pfn) {
+constexpr AFX_MSGMAP_ENTRY OnMessage(afx_detail::Member<T, F> pfn) {
   static_assert(std::is_same_v<F, typename AfxMsgSig<nMessage>::type>,
                 "the handler's signature does not fit this message");
   return afx_detail::MakeEntry(nMessage, 0, 0, pfn);

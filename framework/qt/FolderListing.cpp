@@ -90,7 +90,7 @@ EntryKind KindOfType(unsigned char type) {
 }
 
 EntryKind LookUpKind(const std::string& path) {
-  struct stat st {};
+  struct stat st = {};
   if (::stat(path.c_str(), &st) == 0) return KindOfMode(st.st_mode);
   return errno == ENOENT || errno == ELOOP ? EntryKind::Broken : EntryKind::Other;
 }
@@ -290,7 +290,7 @@ ResolvedPath ResolvePath(const std::string& strBase, const std::string& strTyped
     std::free(pszReal);
     return s;
   };
-  struct stat st {};
+  struct stat st = {};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     result.path = real(path);
     result.kind = result.path.empty() ? ResolvedPath::Invalid : ResolvedPath::Folder;

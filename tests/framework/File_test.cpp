@@ -130,7 +130,7 @@ TEST_F(CFileTest, NeverChangesAnExistingFile) {
     EXPECT_EQ(file.Read(buf, sizeof buf), 7u);
     ASSERT_TRUE(file.Open(path.c_str(), kViewerFlags));  // reopening closes the first one
   }
-  struct stat st {};
+  struct stat st = {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 7);
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);

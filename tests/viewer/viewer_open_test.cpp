@@ -299,7 +299,7 @@ TEST_F(ViewerOpen, NonexistentNameCreatesAnEmptyFile) {
   ::umask(previousMask);
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  struct stat st {};
+  struct stat st = {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0664U);
 
@@ -638,7 +638,7 @@ TEST_F(ViewerOpen, ViewingChangesNeitherBytesNorTimes) {
   const std::string path = WriteFile(m_dir / "file", CountingBytes(12345));
   const timespec times[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-  struct stat before {};
+  struct stat before = {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
   View(path);
@@ -648,7 +648,7 @@ TEST_F(ViewerOpen, ViewingChangesNeitherBytesNorTimes) {
   View(path);
   Key(Qt::Key_Escape);
 
-  struct stat after {};
+  struct stat after = {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(ReadFile(path), CountingBytes(12345));
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
