@@ -140,7 +140,8 @@ def _snapshot(root):
 
 
 # What the toolkit and the system libraries may leave in HOME: caches, never settings or data.
-ALLOWED_IN_HOME = (".cache/fontconfig", ".cache/mesa_shader_cache")
+# (Mesa 25 keeps its shader cache in one database, ".cache/mesa_shader_cache_db".)
+ALLOWED_IN_HOME = (".cache/fontconfig", ".cache/mesa_shader_cache", ".cache/mesa_shader_cache_db")
 
 
 class Display:
