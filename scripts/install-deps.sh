@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what vemo's build, the program and its tests need on Debian 12.
+# Installs what vemo's build, the program and its tests need on Debian 12, 13 and testing.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
 packages=(
-  # build
-  cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev clang-format
+  # build; git lists the files the format check and the package's builds take
+  cmake g++ make git pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev clang-format
   # build: xcb, to ask the X server where it shows a window
   libxcb1-dev
   # the benchmarks: a start timed to the first full paint, read from the X server's damage reports
@@ -14,6 +14,8 @@ packages=(
   fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n
   # tests: a virtual X display, input from outside, the accessibility bus, screenshots
   xvfb xauth xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi x11-apps imagemagick
+  # tests: gdbus, to ask a desktop's services on the bus
+  libglib2.0-bin
   # tests: real window managers, and reading and sending what they read (xprop, xwininfo, wmctrl)
   metacity openbox x11-utils wmctrl
   # tests: the desktops users run, each started headless: KDE's KWin (X11 and Wayland), GNOME's
@@ -28,6 +30,8 @@ packages=(
   # the Debian package: its build (dpkg-buildpackage, dh) and its checks (lintian, hardening-check,
   # the manual page rendered by man)
   build-essential debhelper devscripts lintian man-db
+  # tests: the other Debian releases, each in a minimal root that debootstrap makes
+  debootstrap
   # tests: a small FUSE file system of their own whose entries answer slowly or never
   libfuse3-dev fuse3
 )
