@@ -250,16 +250,23 @@ void Caption::resizeEvent(QResizeEvent* pEvent) {
 }
 
 void Caption::mousePressEvent(QMouseEvent* pEvent) {
+  pEvent->accept();
+  if (pEvent->button() == Qt::RightButton) {
+    // The system menu opens on the press itself: Qt 6.11 asks for a context menu only after a
+    // press that nobody took, and a press on the title is the caption's.
+    OpenMenu(pEvent->globalPosition().toPoint());
+    return;
+  }
+  if (pEvent->button() != Qt::LeftButton) return;
   // Pressed on the title: the window system moves the window with the pointer from here, as by its
   // own title bars, the pressed point staying under the pointer.
-  pEvent->accept();
-  if (pEvent->button() != Qt::LeftButton) return;
   if (QWindow* pHandle = window()->windowHandle()) pHandle->startSystemMove();
 }
 
 void Caption::contextMenuEvent(QContextMenuEvent* pEvent) {
   pEvent->accept();
-  OpenMenu(pEvent->globalPos());
+  // Earlier releases ask after every right press too, which has opened the menu already.
+  if (pEvent->reason() != QContextMenuEvent::Mouse) OpenMenu(pEvent->globalPos());
 }
 
 bool Caption::eventFilter(QObject* pWatched, QEvent* pEvent) {
