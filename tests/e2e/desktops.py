@@ -521,8 +521,13 @@ class KWinWayland(WaylandDesktop):
             f.write(f'print("{marker} " + JSON.stringify((function() {{ {body} }})()));\n')
         before = os.path.getsize(self.log)
         script_id = self.dbus("/Scripting", "org.kde.kwin.Scripting.loadScript", path, marker)
-        # KWin 5 keeps a loaded script at /ID (KWin 6 at /Scripting/ScriptID).
-        self.dbus(f"/{script_id}", "org.kde.kwin.Script.run")
+        # KWin 5 keeps a loaded script at /ID, KWin 6 at /Scripting/ScriptID.
+        try:
+            self.dbus(f"/Scripting/Script{script_id}", "org.kde.kwin.Script.run")
+        except h.E2EFailure as kwin6:
+            if "UnknownObject" not in str(kwin6):
+                raise
+            self.dbus(f"/{script_id}", "org.kde.kwin.Script.run")
 
         def printed():
             with open(self.log, "rb") as f:
