@@ -214,12 +214,14 @@ class Display:
         title = "vemo-e2e-probe"
 
         def managed():
+            # mutter 48 draws X11 frames in a client of its own, whose frame windows take the
+            # title of the window they frame: any of the windows found may be the probe.
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                  capture_output=True, text=True, env=self.env,
                                  timeout=DEFAULT_TIMEOUT).stdout.split()
-            return running() and out and "window state:" in subprocess.run(
-                ["xprop", "-id", out[0], "WM_STATE"], capture_output=True, text=True, env=self.env,
-                timeout=DEFAULT_TIMEOUT).stdout
+            return running() and any("window state:" in subprocess.run(
+                ["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True, env=self.env,
+                timeout=DEFAULT_TIMEOUT).stdout for window in out)
 
         deadline = time.monotonic() + DEFAULT_TIMEOUT
         while True:
