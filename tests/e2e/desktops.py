@@ -892,9 +892,12 @@ class RemoteDesktop:
         self.call(self.path, "org.gnome.Mutter.RemoteDesktop.Session", method,
                   self.GLib.Variant(f"({fmt})", args) if fmt else None)
 
-    def keys(self, codes, delay=0.03):
+    def keys(self, codes, delay=0.03, hold=0.05):
         for code in codes:
             self.session("NotifyKeyboardKeycode", "ub", code, True)
+        # Held a moment, as by a hand: under mutter 48 the system menu that Shift+F10 opened in the
+        # list never had the keyboard when the keys' releases came at the very time of the presses.
+        time.sleep(hold)
         for code in reversed(codes):
             self.session("NotifyKeyboardKeycode", "ub", code, False)
         time.sleep(delay)

@@ -144,6 +144,17 @@ def _snapshot(root):
 ALLOWED_IN_HOME = (".cache/fontconfig", ".cache/mesa_shader_cache", ".cache/mesa_shader_cache_db")
 
 
+def _x11_socket_folder():
+    """/tmp/.X11-unix, which a full system makes at boot and a container may not have: an X server
+    makes it itself, but mutter will not start its XWayland without it."""
+    path = "/tmp/.X11-unix"
+    try:
+        os.mkdir(path, 0o1777)
+        os.chmod(path, 0o1777)  # beyond the umask
+    except FileExistsError:
+        pass
+
+
 class Display:
     """A desktop (desktops.py) on a private session bus with the accessibility bus behind it, in a
     scratch directory that also holds HOME and XDG_RUNTIME_DIR. The desktop is a bare X display,
@@ -196,6 +207,7 @@ class Display:
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
+        _x11_socket_folder()
         reach = self.desktop.start()
         self.display = reach.get("DISPLAY")
         self.env.update(reach)

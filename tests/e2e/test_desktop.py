@@ -261,7 +261,7 @@ def check_about(display, exe, path):
     arrows and Enter, open the About box; OK, Enter or Escape close it after a click on the main
     window."""
     with h.Vemo(display, exe) as app:
-        events = h.EventLog()
+        events = h.EventLog(extra=("object:state-changed:showing",))
         # Where the click on the main window covered the About box, its OK button is Enter.
         ok_click = lambda about: app.click(h.require(about, pyatspi.ROLE_PUSH_BUTTON, "OK")) \
             if display.desktop.keeps_dialog_above and display.desktop.sees_windows \
@@ -282,11 +282,15 @@ def check_about(display, exe, path):
                 else:
                     app.key("Tab")
             h.wait_for(f"the focus on {h.describe(control)}", lambda: h.focused(control), 5.0)
+            events.clear()
             app.key(keys[0])
             if x11(app):
                 wait_popup(app, f"the system menu for {how}")
             else:
-                time.sleep(0.5)
+                # No one reads where a Wayland client's popup is; the program tells when the menu
+                # has the focus.
+                menu = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM)
+                events.wait(f"the system menu for {how}", lambda e: e[0] == "focus:" and e[1] in menu, 5.0)
             app.key(*keys[1:])
             about = app.wait_other_window(f"the About box for {how}")
             h.check_equal(about.name, ABOUT, "the About box's title")
