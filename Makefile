@@ -6,7 +6,12 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # What a plain configure leaves out: the tests and warnings as errors (and the benchmarks, below).
 DEV_FLAGS := -DBUILD_TESTING=ON -DVEMO_WARNINGS_AS_ERRORS=ON
 
-.PHONY: run test deps build build-asan test-asan format check-format bench clean
+# The other Debian releases that `make test` tests too, each in a fresh minimal root of its own
+# (scripts/release-root.sh): Debian 13 and testing, less the machine's own; none inside such a root.
+OWN_RELEASE := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
+RELEASES ?= $(if $(VEMO_RELEASE_ROOT),,$(filter-out $(OWN_RELEASE),trixie forky))
+
+.PHONY: run test test-here test-release deps build build-asan test-asan format check-format bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -20,10 +25,18 @@ run: build
 
 # The end-to-end tests drive real desktops through injected input, which a heavily loaded machine
 # can drop; one that fails is run once more, and its first failure stays in the log.
-test: build check-format
+test: test-here
+	@for release in $(RELEASES); do $(MAKE) --no-print-directory test-release RELEASE=$$release || exit 1; done
+
+# Everything on the machine's own release.
+test-here: build check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-asan
+
+# `make test` in a fresh minimal root of one release: RELEASE=bookworm, trixie, forky or sid.
+test-release:
+	bash scripts/release-root.sh $(RELEASE) test
 
 # The in-process tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan: deps
