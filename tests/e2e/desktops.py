@@ -635,7 +635,9 @@ class Sway(WaylandDesktop):
                 os.setgid(user[1])
                 os.setuid(user[0])
         self.runtime = runtime
-        self.spawn(self.name, ["sway", "-c", config], env, preexec_fn=preexec, cwd=folder)
+        # Found as root: the account it runs as may not search every folder of root's PATH.
+        self.spawn(self.name, [shutil.which("sway") or "sway", "-c", config], env, preexec_fn=preexec,
+                   cwd=folder)
         reach = self.read_env(path)
         self.wayland_path = reach[1] = os.path.join(runtime, reach[1])
         self.tool_env = dict(self.session.env)
