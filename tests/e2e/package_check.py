@@ -117,6 +117,10 @@ def check_hardening(exe):
     cf_checked = arch != "amd64" or c_start_files_marked()
     if not cf_checked:
         args.append("--nocfprotection")
+    # Debian 13's hardening-check asks every program for AArch64's branch protection: only there.
+    usage = subprocess.run(["hardening-check", "--help"], capture_output=True, text=True, timeout=60).stdout
+    if arch != "arm64" and "--nobranchprotection" in usage:
+        args.append("--nobranchprotection")
     report = run(*args, exe)
     print(report, end="")
     for line in ("Position Independent Executable", "Stack protected", "Fortify Source functions",
