@@ -514,7 +514,9 @@ class KWinWayland(WaylandDesktop):
 
     def script(self, body, answer=True):
         """Runs a KWin script whose body returns what JSON can hold, and returns that, unless
-        answer is false."""
+        answer is false. WINDOWS in the body stands for the list of windows."""
+        # KWin 6 lists its windows with windowList(), KWin 5 with clientList().
+        body = body.replace("WINDOWS", "(workspace.windowList ? workspace.windowList() : workspace.clientList())")
         marker = f"vemo-e2e-{time.monotonic_ns()}"
         path = os.path.join(self.session.scratch, f"{marker}.js")
         with open(path, "w") as f:
@@ -554,7 +556,7 @@ class KWinWayland(WaylandDesktop):
     def native_toplevels(self, pid):
         windows = self.script(f"""
             var out = [];
-            var list = workspace.clientList();
+            var list = WINDOWS;
             list.sort(function(a, b) {{ return a.stackingOrder - b.stackingOrder; }});
             for (var i = 0; i < list.length; ++i) {{
                 var c = list[i];
@@ -577,7 +579,7 @@ class KWinWayland(WaylandDesktop):
         if not self.native:
             return super().close(toplevel)
         self.script(f"""
-            var list = workspace.clientList();
+            var list = WINDOWS;
             for (var i = 0; i < list.length; ++i)
                 if (list[i].internalId.toString() == {json.dumps(toplevel.ident)}) list[i].closeWindow();
             return 0;""", answer=False)
