@@ -143,9 +143,7 @@ QWidget* ModalOwnerWindow(CWnd* pParentWnd, const CWnd* pMainWnd, const CWnd* pS
 }
 
 ModalRun::ModalRun(QDialog& dialog, QWidget* pOwner)
-    : m_dialog(dialog),
-      m_pOwner(pOwner != nullptr ? pOwner->window() : nullptr),
-      m_pFocus(pOwner != nullptr ? pOwner->window()->focusWidget() : nullptr) {
+    : m_dialog(dialog), m_pOwner(pOwner != nullptr ? pOwner->window() : nullptr) {
   dialog.setWindowModality(Qt::ApplicationModal);
   if (m_pOwner != nullptr) {
     m_pOwnerWatch = new BlockedOwnerWatch(dialog, m_pOwner, m_bShowAgain);
@@ -155,13 +153,11 @@ ModalRun::ModalRun(QDialog& dialog, QWidget* pOwner)
 ModalRun::~ModalRun() {
   delete m_pOwnerWatch.data();
   // As the system does when a modal window ends, and without a window manager nothing else would:
-  // keyboard input and a screen reader follow the active window.
+  // keyboard input and a screen reader follow the active window. The toolkit gives the focus back
+  // to the control the owner last had it on, as it comes active again.
   if (m_pOwner != nullptr && m_pOwner->isVisible()) {
     new Reactivation(m_pOwner);
     m_pOwner->activateWindow();
-  }
-  if (m_pFocus != nullptr) {
-    m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
   }
 }
 

@@ -19,8 +19,9 @@ namespace qtport {
 // One modal run of dialog over pOwner. Qt's application modality keeps input from every other window
 // while it lasts; the owner stays enabled, so it is drawn as it was, not greyed (CWnd's
 // IsWindowEnabled still answers FALSE for it meanwhile). Afterwards the owner is the active window
-// again, with its focus back where it was. Where a Wayland compositor gives the keyboard to the
-// blocked owner on a click and keeps it there, the dialog is shown anew within the same run.
+// again, and the toolkit gives its focus back to the control it was last on. Where a Wayland compositor gives
+// the keyboard to the blocked owner on a click and keeps it there, the dialog is shown anew within the same
+// run.
 class ModalRun {
 public:
   // Makes dialog application-modal; call before the dialog is first shown.
@@ -35,7 +36,6 @@ public:
 private:
   QDialog& m_dialog;
   QPointer<QWidget> m_pOwner;
-  QPointer<QWidget> m_pFocus;
   QPointer<QObject> m_pOwnerWatch;
   bool m_bShowAgain = false;
 };

@@ -505,8 +505,11 @@ class KWinWayland(WaylandDesktop):
     def type(self, text):
         self.press(text_presses(text), 0.02)
 
-    def click(self, x, y):
+    def point(self, x, y):
         self.input.send(self.fake, 9, fixed(x) + fixed(y))
+
+    def click(self, x, y):
+        self.point(x, y)
         time.sleep(0.05)
         self.input.send(self.fake, 2, struct.pack("<II", 0x110, 1))
         self.input.send(self.fake, 2, struct.pack("<II", 0x110, 0))
@@ -701,11 +704,16 @@ class Sway(WaylandDesktop):
             self.input.close()
         super().stop()
 
+    def point(self, x, y):
+        now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        # motion_absolute
+        self.input.send(self.pointer, 1, struct.pack("<IIIII", now, x, y, SCREEN[0], SCREEN[1]))
+        self.input.send(self.pointer, 4, b"")  # frame
+
     def click(self, x, y):
         now = int(time.monotonic() * 1000) & 0xFFFFFFFF
         send = self.input.send
-        send(self.pointer, 1, struct.pack("<IIIII", now, x, y, SCREEN[0], SCREEN[1]))  # motion_absolute
-        send(self.pointer, 4, b"")  # frame
+        self.point(x, y)
         time.sleep(0.05)
         for state in (1, 0):
             send(self.pointer, 2, struct.pack("<III", now, 0x110, state))  # button
@@ -828,6 +836,9 @@ class MutterWayland(WaylandDesktop):
         for codes in text_presses(text):
             self.remote.keys(codes, 0.01)
 
+    def point(self, x, y):
+        self.remote.point(x, y)
+
     def click(self, x, y):
         self.remote.click(x, y)
 
@@ -906,9 +917,12 @@ class RemoteDesktop:
             self.session("NotifyKeyboardKeycode", "ub", code, False)
         time.sleep(delay)
 
-    def click(self, x, y):
+    def point(self, x, y):
         self.session("NotifyPointerMotionRelative", "dd", -10000.0, -10000.0)
         self.session("NotifyPointerMotionRelative", "dd", float(x), float(y))
+
+    def click(self, x, y):
+        self.point(x, y)
         time.sleep(0.05)
         self.session("NotifyPointerButton", "ib", 0x110, True)
         self.session("NotifyPointerButton", "ib", 0x110, False)

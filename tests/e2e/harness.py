@@ -450,6 +450,13 @@ class Display:
                         f"{width}x{height}+{x}+{y}", "+repage", png], check=True, env=self.env,
                        timeout=DEFAULT_TIMEOUT)
 
+    def x_pointer(self):
+        """Where the X server has the pointer."""
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                             env=self.env, timeout=DEFAULT_TIMEOUT).stdout
+        found = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(found.get("X", -1)), int(found.get("Y", -1))
+
     def pixels(self, window):
         """The window's pixels as raw RGB bytes, to compare two looks of it."""
         return subprocess.run(["import", "-display", self.display, "-window", str(window), "-depth",
@@ -761,8 +768,33 @@ class App:
     def click(self, accessible):
         check(self.display.desktop.sees_windows, f"{self.display.wm_name} shows no one where its windows are")
         point = self.shown_point(accessible)
+        self.point_at(point)
         self.last_click = (time.monotonic() - T0, describe(accessible), point)
         self.display.desktop.click(*point)
+
+    def point_at(self, point):
+        """Under a Wayland compositor, moves the pointer onto an X11 window of the program and waits
+        until XWayland has it there, as a user's hand waits for the pointer to arrive: the compositor
+        passes the pointer to a window only once it has shown the window's first frame, which under
+        load comes well after the window is mapped, active and where it belongs, and a click before
+        that reaches no window at all. XWayland hears of the pointer only over one of its windows;
+        one pixel aside first, so that a pointer left at the point from before proves nothing."""
+        desktop = self.display.desktop
+        if desktop.native or not hasattr(desktop, "point"):
+            return
+        x, y = point
+        for at in ((x + 1, y), (x, y)):
+            def arrived():
+                if self.display.x_pointer() == at:
+                    return True
+                desktop.point(*at)
+                return False
+            desktop.point(*at)
+            try:
+                wait_for(f"the pointer at {at} over the program's window", arrived, interval=0.2)
+            except E2EFailure as failure:
+                raise E2EFailure(f"{failure}: XWayland has it at {self.display.x_pointer()}\n"
+                                 f"{self.seen()}") from None
 
     def press(self, button):
         """Presses a push button as a user does: a click, or where the desktop's windows cannot be

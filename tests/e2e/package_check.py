@@ -187,11 +187,33 @@ def check_contents(deb, version, changelog):
         with open(os.path.join(unpacked, f"usr/share/applications/{APP_ID}.desktop")) as f:
             entry = f.read()
         icon = run("file", "-b", os.path.join(unpacked, "usr/share/icons/hicolor/128x128/apps/vemo.png"))
+        check_desktop_files(unpacked)
     h.check("PNG image data, 128 x 128" in icon, f"the 128 icon is a 128 x 128 PNG: {icon}")
     h.check(re.search(r"^Exec=vemo$", entry, re.M), "the desktop entry starts vemo with no file")
     h.check(f"X-Vemo-Version={version}\n" in entry, "the desktop entry carries the version")
     h.check(f'<release version="{version}" date="{release}"/>' in metainfo,
             f"the metainfo names release {version} of {release}, as the changelog does")
+
+
+def check_desktop_files(root):
+    """The desktop entry's icon is one the package installs for the desktop's icon theme, and the
+    metainfo names the desktop entry and the icon the package installs: the validators read each
+    file alone, and take any name."""
+    apps = os.path.join(root, "usr/share/applications")
+    entries = sorted(os.listdir(apps)) if os.path.isdir(apps) else []
+    h.check_equal(entries, [f"{APP_ID}.desktop"], "the desktop entries the package installs")
+    with open(os.path.join(apps, f"{APP_ID}.desktop")) as f:
+        icon = re.search(r"^Icon=(.*)$", f.read(), re.M)
+    h.check(icon, "the desktop entry names an icon")
+    icons = sorted(os.path.relpath(path, root) for path in
+                   glob.glob(os.path.join(root, f"usr/share/icons/hicolor/*/apps/{icon.group(1)}.*")))
+    h.check(icons, f"the package installs icon {icon.group(1)!r} under usr/share/icons/hicolor/*/apps/")
+    with open(os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")) as f:
+        metainfo = f.read()
+    launchable = re.findall(r'<launchable type="desktop-id">([^<]*)</launchable>', metainfo)
+    h.check_equal(launchable, entries, "the desktop entry the metainfo launches")
+    stock = re.findall(r'<icon type="stock">([^<]*)</icon>', metainfo)
+    h.check_equal(stock, [icon.group(1)], "the metainfo's icon, the desktop entry's")
 
 
 class ScratchRoot:

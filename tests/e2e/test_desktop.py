@@ -140,6 +140,12 @@ def check_over(app, what):
               "the keyboard must still reach it")
 
 
+def active(window):
+    """Whether the program says the window is its active one."""
+    import pyatspi
+    return window.getState().contains(pyatspi.STATE_ACTIVE)
+
+
 def check_activated(app, events, how):
     """The accessibility bus was told that the main window is active, and not told otherwise since:
     a screen reader speaks only for the active window."""
@@ -364,13 +370,19 @@ def check_minimize(display, exe, path):
                 app.main_x_window, "_NET_WM_ALLOWED_ACTIONS"):
             return "the desktop offers no minimize for the window"
         main = app.main_x_window
+        # The look to come back to is that of the active window with its focus drawn on the button:
+        # the desktop says the window is active before the program has heard of it and drawn it so,
+        # which under load is long enough for a picture of the window as it was still inactive.
+        h.wait_for("the window active, with the focus on its button", lambda: app.x_focus() == main and
+                   h.focused(app.select_button) and active(app.window))
         before = display.pixels(main)
         app.xdotool("windowminimize", str(main))
         h.wait_for("the window minimized", lambda: "_NET_WM_STATE_HIDDEN" in
                    display.atoms(main, "_NET_WM_STATE"))
         app.xdotool("windowactivate", str(main))
         h.wait_for("the window restored", lambda: "_NET_WM_STATE_HIDDEN" not in
-                   display.atoms(main, "_NET_WM_STATE") and app.x_focus() == main)
+                   display.atoms(main, "_NET_WM_STATE") and app.x_focus() == main and
+                   h.focused(app.select_button) and active(app.window))
         h.wait_for("the restored window to look as before", lambda: display.pixels(main) == before, 5.0)
 
 

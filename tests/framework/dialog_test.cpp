@@ -1,5 +1,6 @@
 #include "framework/Dialog.h"
 #include "framework/Exception.h"
+#include "framework/FileDialog.h"
 #include "framework/ListBox.h"
 #include "framework/WinApp.h"
 #include "framework/qt/Caption.h"
@@ -301,6 +302,57 @@ TEST_F(DialogTest, ADialogOverAWindowReadsAsADialogAndGivesItBackTheActivationWh
   EXPECT_EQ(role, QAccessible::Dialog);
   QApplication::processEvents();
   EXPECT_TRUE(m_dlg.GetSafeHwnd()->isActiveWindow());
+}
+
+struct FocusBackCase {
+  const char* name;
+  std::function<void(CWnd* pOwner)> run;  // runs a modal window over pOwner, closed by Escape
+  bool bMovedMeanwhile;                   // a tick moves the owner's focus while it runs
+};
+
+// After a modal window the focus is back in its owner, on the control that had it; a control the
+// owner's own code gave the focus meanwhile keeps it.
+TEST_F(DialogTest, TheFocusComesBackWhereTheOwnerLastHadIt) {
+  const auto dialog = [](CWnd* pOwner) {
+    CDialog box(kLinesId, pOwner);
+    box.DoModal();
+  };
+  const auto messageBox = [](CWnd*) { AfxMessageBox("待っています"); };
+  const auto fileDialog = [](CWnd*) {
+    CFileDialog files(TRUE, "", nullptr, OFN_HIDEREADONLY, "All (*.*)|*.*||");
+    files.DoModal();
+  };
+  const FocusBackCase cases[] = {
+      {"a dialog", dialog, false},
+      {"a message box", messageBox, false},
+      {"the file dialog", fileDialog, false},
+      {"a dialog, the focus moved meanwhile", dialog, true},
+      {"the file dialog, the focus moved meanwhile", fileDialog, true},
+  };
+  CWnd* pPreviousMain = AfxGetApp()->m_pMainWnd;
+  AfxGetApp()->m_pMainWnd = &m_dlg;
+  for (const FocusBackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Not the first tab stop, where a dialog's focus starts anyway.
+    m_dlg.Item(IDC_OTHER_BUTTON)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), m_dlg.Item(IDC_OTHER_BUTTON));
+    QWidget* pExpected = m_dlg.Item(c.bMovedMeanwhile ? IDC_LIST : IDC_OTHER_BUTTON);
+    ModalScript script([&](QWidget* pModal) {
+      if (c.bMovedMeanwhile) {
+        m_dlg.m_onTick = [&] { m_dlg.GetDlgItem(IDC_LIST)->SetFocus(); };
+        m_dlg.SendMessage(WM_TIMER, 1);
+        m_dlg.m_onTick = nullptr;
+      }
+      QTest::keyClick(pModal->focusWidget() != nullptr ? pModal->focusWidget() : pModal, Qt::Key_Escape);
+    });
+    c.run(&m_dlg);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == pExpected; }, 1000))
+        << "the focus is on "
+        << (QApplication::focusWidget() != nullptr ? qtport::ControlId(QApplication::focusWidget()) : -1);
+    EXPECT_TRUE(m_dlg.GetSafeHwnd()->isActiveWindow());
+  }
+  AfxGetApp()->m_pMainWnd = pPreviousMain;
 }
 
 // A child's role and name as a screen reader meets them.

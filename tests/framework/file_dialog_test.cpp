@@ -113,8 +113,9 @@ QString ShownFolder(QWidget* pDialog) {
   return pLookIn != nullptr ? pLookIn->currentText() : QString();
 }
 
-// The names the dialog lists in its current folder and lets the user pick, once it has read them.
-QStringList EnabledNames(QWidget* pDialog, int nExpected) {
+// The names the dialog lists in its current folder and lets the user pick, in the order shown, once
+// it has read them.
+QStringList NamesAsShown(QWidget* pDialog, int nExpected) {
   auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
   EXPECT_NE(pView, nullptr);
   QStringList names;
@@ -130,6 +131,11 @@ QStringList EnabledNames(QWidget* pDialog, int nExpected) {
       names << index.data().toString();
     }
   }
+  return names;
+}
+
+QStringList EnabledNames(QWidget* pDialog, int nExpected) {
+  QStringList names = NamesAsShown(pDialog, nExpected);
   names.sort();
   return names;
 }
@@ -463,6 +469,71 @@ TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
   EXPECT_EQ(started, here);
 }
 
+// Hidden names stay out of the list, as in the desktop's file dialogs; folders come first, then
+// names as people sort them: case aside, a run of digits by its value, equal values by their bytes.
+TEST_F(FileDialogTest, ListsFoldersFirstInNaturalOrderWithoutHiddenNames) {
+  for (const char* name : {"file10", ".hidden", "file010", "File1", "file9", "file2", "b"}) {
+    WriteFile(m_dir / name, "x");
+  }
+  for (const char* name : {"dir10", ".config", "dir9"}) {
+    std::filesystem::create_directory(m_dir.Path() / name);
+  }
+  const CurrentDir cwd(m_dir.Path());
+  CFileDialog dlg = ViewerDialog();
+  QStringList shown;
+  ModalScript script([&](QWidget* pModal) {
+    shown = NamesAsShown(pModal, 8);
+    QTest::keyClick(pModal, Qt::Key_Escape);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(shown, QStringList({"dir9", "dir10", "b", "File1", "file2", "file9", "file010", "file10"}));
+}
+
+struct BackspaceCase {
+  const char* name;
+  bool bInList;            // the key goes to the list, else to the name box
+  const char* shownAfter;  // the folder shown afterwards, under the scratch folder
+  const char* nameAfter;   // what the name box holds afterwards
+};
+
+// In the list Backspace goes up to the parent folder; in the name box it only edits the name.
+TEST_F(FileDialogTest, BackspaceInTheListGoesUpAFolder) {
+  std::filesystem::create_directories(m_dir.Path() / "sub/deeper");
+  WriteFile(m_dir / "sub/a.bin", "x");
+  const BackspaceCase cases[] = {
+      {"in the list", true, "", ""},
+      {"in the name box", false, "sub", "a"},
+  };
+  for (const BackspaceCase& c : cases) {
+    const CurrentDir cwd(m_dir.Path() / "sub");
+    CFileDialog dlg = ViewerDialog();
+    QString shown;
+    QString nameAfter;
+    QStringList listed;
+    ModalScript script([&](QWidget* pModal) {
+      auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* pList = pModal->findChild<QListView*>(QStringLiteral("listView"));
+      ASSERT_NE(pName, nullptr);
+      ASSERT_NE(pList, nullptr);
+      EnabledNames(pModal, 2);
+      pName->setText(QStringLiteral("ab"));
+      QWidget* pTarget = c.bInList ? static_cast<QWidget*>(pList) : pName;
+      pTarget->setFocus();
+      QTest::keyClick(pTarget, Qt::Key_Backspace);
+      shown = ShownFolder(pModal);
+      listed = EnabledNames(pModal, c.bInList ? 1 : 2);
+      nameAfter = pName->text();
+      QTest::keyClick(pModal, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(shown, QDir(QString::fromStdString(m_dir / c.shownAfter)).canonicalPath()) << c.name;
+    EXPECT_EQ(listed, c.bInList ? QStringList({"sub"}) : QStringList({"a.bin", "deeper"})) << c.name;
+    if (!c.bInList) {
+      EXPECT_EQ(nameAfter.toStdString(), c.nameAfter) << c.name;
+    }
+  }
+}
+
 // The names of the entries of a folder that were opened or read since the watch began.
 class OpenedEntries {
 public:
@@ -643,6 +714,46 @@ TEST_F(SlowFolderTest, AnEntryThatNeverAnswersHoldsUpNeitherTheListNorTheClose) 
     if (c.bChoose) {
       EXPECT_EQ(std::string(dlg.GetPathName()), (fs.Path() / "f00001").string()) << c.name;
     }
+  }
+}
+
+// A typed path through an entry that never answers: the lookup goes on in the background, the
+// dialog stays open and answering, and Escape ends it at once with nothing chosen.
+TEST_F(SlowFolderTest, APathTypedThroughAnEntryThatNeverAnswersLeavesEscapeWorking) {
+  for (const char* typed : {"hang/x", "hang"}) {
+    SlowFileSystem fs(2, 0, "hang", SlowFileSystem::kNever);
+    ASSERT_TRUE(fs.Mounted()) << typed;
+    const CurrentDir cwd(fs.Path());
+    CFileDialog dlg = ViewerDialog();
+    INT_PTR nResult = 0;
+    bool bOpenAfterEnter = false;
+    qint64 nEnterMs = 0;
+    qint64 nCloseMs = 0;
+    QElapsedTimer sinceEscape;
+    {
+      const Watchdog watchdog(fs, std::chrono::seconds(8));
+      ModalScript script([&](QWidget* pModal) {
+        EnabledNames(pModal, 2);
+        auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(pName, nullptr);
+        pName->setText(QString::fromUtf8(typed));
+        QElapsedTimer sinceEnter;
+        sinceEnter.start();
+        QTest::keyClick(pName, Qt::Key_Return);
+        nEnterMs = sinceEnter.elapsed();
+        QTest::qWait(200);
+        bOpenAfterEnter = pModal->isVisible();
+        sinceEscape.start();
+        QTest::keyClick(pModal, Qt::Key_Escape);
+      });
+      nResult = dlg.DoModal();
+      nCloseMs = sinceEscape.elapsed();
+    }
+    EXPECT_LT(nEnterMs, 1000) << typed << ": Enter held up the window";
+    EXPECT_TRUE(bOpenAfterEnter) << typed;
+    EXPECT_LT(nCloseMs, 1000) << typed;
+    EXPECT_EQ(nResult, IDCANCEL) << typed;
+    EXPECT_TRUE(dlg.GetPathName().IsEmpty()) << typed;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -508,6 +509,54 @@ TEST_P(ViewerRefuses, ReportsOnceAndReturnsToTheNoFileState) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ViewerRefuses, ::testing::ValuesIn(kRefused),
                          [](const auto& test) { return std::string(test.param.name); });
+
+struct InactiveCase {
+  const char* name;
+  bool bOtherStaysUp;  // another window of the program is active; else none is
+};
+
+// A report raised by a tick belongs to the main window and shows centred on it, whichever window
+// has the keyboard at that moment.
+TEST_F(ViewerOpen, ARefusalIsShownOverTheMainWindowAlsoWhenItIsNotActive) {
+  std::filesystem::create_directory(m_dir.Path() / "folder");
+  const InactiveCase cases[] = {
+      {"another window active", true},
+      {"no window active", false},
+  };
+  QWidget* pMain = m_dlg.GetSafeHwnd();
+  // Away from the screen's centre, where a box without an owner would go.
+  pMain->move(pMain->screen()->availableGeometry().topLeft() + QPoint(8, 8));
+  for (const InactiveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.resize(120, 80);
+    other.move(pMain->screen()->availableGeometry().bottomRight() - QPoint(140, 100));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    if (!c.bOtherStaysUp) {
+      other.hide();
+      ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, 2000));
+    }
+    MakePending(m_dir / "folder");
+    QWidget* pOwner = nullptr;
+    QPoint offCentre(-1000, -1000);
+    m_boxes.OnShow([&] {
+      QWidget* pBox = QApplication::activeModalWidget();
+      pOwner = pBox->parentWidget();
+      const auto delta = [&] { return pBox->frameGeometry().center() - pMain->frameGeometry().center(); };
+      static_cast<void>(QTest::qWaitFor([&] { return delta().manhattanLength() <= 2; }, 2000));
+      offCentre = delta();
+    });
+    Tick();
+    m_boxes.OnShow(nullptr);
+    EXPECT_EQ(m_boxes.Take().size(), 1);
+    EXPECT_EQ(pOwner, pMain);
+    EXPECT_LE(offCentre.manhattanLength(), 2)
+        << "the box's centre from the main window's: " << offCentre.x() << ", " << offCentre.y();
+  }
+}
 
 struct FailureCase {
   const char* name;
