@@ -15,6 +15,13 @@ public:
   void ReportError() const;
 };
 
+// An operation given up because what it was for has ended, such as a read still in flight when its
+// window closed: there is nothing to tell, so the layer reports nothing.
+class CUserException final : public CException {
+public:
+  [[nodiscard]] CString GetErrorMessage() const override { return {}; }
+};
+
 class CMemoryException final : public CException {
 public:
   [[nodiscard]] CString GetErrorMessage() const override;
