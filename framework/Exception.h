@@ -33,7 +33,7 @@ public:
   enum class Operation { open, seek, read, length };
 
   CFileException() = default;
-  // With the system's reason for an errno value.
+  // With the system's reason for an errno value, in Japanese as the rest of the message.
   CFileException(Operation op, int nErrno, const CString& strFileName);
   // For a refusal that has no errno of its own, such as a path that names a FIFO.
   CFileException(Operation op, const CString& strReason, const CString& strFileName);
@@ -42,6 +42,6 @@ public:
 
   LONG m_lOsError = 0;  // the errno, 0 for a refusal of the layer's own
   Operation m_operation = Operation::open;
-  CString m_strReason;  // the system's words, such as "Permission denied"
+  CString m_strReason;  // in the message's language, Japanese, such as "アクセスが拒否されました"
   CString m_strFileName;
 };

@@ -36,10 +36,10 @@ void FillError(CFileException* pError, const CFileException& e) {
 std::optional<CFileException> Refusal(const struct stat& st, const CString& strFileName) {
   if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return std::nullopt;
   if (S_ISDIR(st.st_mode)) return CFileException(Op::open, EISDIR, strFileName);
-  const char* pszReason = "is not a file";
-  if (S_ISFIFO(st.st_mode)) pszReason = "is a FIFO, not a file";
-  if (S_ISSOCK(st.st_mode)) pszReason = "is a socket, not a file";
-  if (S_ISCHR(st.st_mode)) pszReason = "is a device, not a file";
+  const char* pszReason = "ファイルではありません";
+  if (S_ISFIFO(st.st_mode)) pszReason = "ファイルではなく FIFO です";
+  if (S_ISSOCK(st.st_mode)) pszReason = "ファイルではなくソケットです";
+  if (S_ISCHR(st.st_mode)) pszReason = "ファイルではなくデバイスです";
   return CFileException(Op::open, pszReason, strFileName);
 }
 
@@ -124,7 +124,7 @@ Opened OpenPath(const std::string& strPath, bool bCreate) {
       std::string target(PATH_MAX, '\0');
       const ssize_t n = ::readlink(strPath.c_str(), target.data(), target.size());
       target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-      opened.strReason = "is a symbolic link to \"" + target + "\", which does not exist";
+      opened.strReason = "存在しない \"" + target + "\" へのシンボリック リンクです";
       return opened;
     }
     fd = ::open(strPath.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
