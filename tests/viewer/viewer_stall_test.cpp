@@ -2,6 +2,7 @@
 // keeps answering while a page read is in flight, ends at once when asked to, and shows the page
 // when its bytes come. The stalls are the test's own FUSE file system's.
 
+#include "support/ModalGuard.h"
 #include "support/SlowFileSystem.h"
 #include "support/Widgets.h"
 #include "viewer/ViewerFixture.h"
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -207,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerStallEnds, ::testing::ValuesIn(kEnds),
                            return name;
                          });
 
-// A read that answers late: the window answers meanwhile, and the page, its readout and the focus
-// come as from any file once the bytes are there.
+// A read that answers late: the window repaints meanwhile but starts no other command, a click on
+// the select button included, and the page, its readout and the focus come as from any file once
+// the bytes are there.
 TEST_F(ViewerStall, ShowsThePageWhenALateReadAnswers) {
   SlowFileSystem fs(1, 0, {}, 0, 800);
   ASSERT_TRUE(fs.Mounted());
@@ -217,19 +220,30 @@ TEST_F(ViewerStall, ShowsThePageWhenALateReadAnswers) {
   PaintCount paints(Window());
   int nPaintsAsked = -1;
   bool bAnsweredInFlight = false;
+  std::string strOpenedMeanwhile;
   {
     Timeline timeline(Window(),
                       {{200,
                         [&] {
+                          bAnsweredInFlight = Items() == 0;
                           nPaintsAsked = paints.Paints();
                           Window()->update();
-                          bAnsweredInFlight = Items() == 0;
+                          QTest::mouseClick(m_dlg.GetDlgItem(IDC_SELECT_FILE)->GetSafeHwnd(), Qt::LeftButton);
+                        }},
+                       {300,
+                        [&] {
+                          if (QWidget* pModal = QApplication::activeModalWidget()) {
+                            strOpenedMeanwhile = DescribeWindow(pModal);
+                            ForceClose(pModal);
+                          }
                         }}},
                       fs);
     Tick();
   }
   EXPECT_TRUE(bAnsweredInFlight) << "the window took an event while the read was in flight";
   EXPECT_GT(paints.Paints(), nPaintsAsked);
+  EXPECT_EQ(strOpenedMeanwhile, "") << "a click during the read started a command";
+  EXPECT_EQ(Label(IDC_PATH), FileOn(fs));
   EXPECT_EQ(Label(IDC_LAST_ADDRESS), "/ 3");
   ASSERT_EQ(Items(), 4);
   EXPECT_EQ(std::string(m_state.m_listDump.GetText(0).GetString()), "61");
