@@ -5,10 +5,78 @@
 #include <string>
 
 namespace {
-// The system's reason in English whatever the locale, so a report reads the same everywhere.
+// The system's reason in the message's own language, Japanese, whatever the locale: the whole
+// window speaks Japanese, under C as under a Japanese locale. A reason without words of its own here
+// keeps the system's English ones, with its number.
 CString ReasonOf(int nErrno) {
-  if (const char* psz = strerrordesc_np(nErrno)) return CString(psz);
-  return CString(("Unknown error " + std::to_string(nErrno)).c_str());
+  switch (nErrno) {
+    case EPERM:
+      return "許可されていない操作です";
+    case ENOENT:
+      return "そのようなファイルやディレクトリはありません";
+    case EINTR:
+      return "システム コールが割り込まれました";
+    case EIO:
+      return "入出力エラーです";
+    case ENXIO:
+      return "そのようなデバイスやアドレスはありません";
+    case EBADF:
+      return "ファイル記述子が不正です";
+    case EAGAIN:
+      return "リソースが一時的に利用できません";
+    case ENOMEM:
+      return "メモリを確保できません";
+    case EACCES:
+      return "アクセスが拒否されました";
+    case EBUSY:
+      return "デバイスやリソースが使用中です";
+    case EEXIST:
+      return "ファイルが存在します";
+    case ENODEV:
+      return "そのようなデバイスはありません";
+    case ENOTDIR:
+      return "ディレクトリではありません";
+    case EISDIR:
+      return "ディレクトリです";
+    case EINVAL:
+      return "引数が無効です";
+    case ENFILE:
+      return "システム全体で開いているファイルが多すぎます";
+    case EMFILE:
+      return "開いているファイルが多すぎます";
+    case ETXTBSY:
+      return "テキスト ファイルが使用中です";
+    case EFBIG:
+      return "ファイルが大きすぎます";
+    case ENOSPC:
+      return "デバイスに空き領域がありません";
+    case EROFS:
+      return "読み込み専用のファイル システムです";
+    case ENAMETOOLONG:
+      return "ファイル名が長すぎます";
+    case ELOOP:
+      return "シンボリック リンクの段数が多すぎます";
+    case EOVERFLOW:
+      return "値がデータ型に対して大きすぎます";
+    case ENOTCONN:
+      return "接続されていません";
+    case ETIMEDOUT:
+      return "接続がタイムアウトしました";
+    case EHOSTDOWN:
+      return "ホストがダウンしています";
+    case ESTALE:
+      return "ファイル ハンドルが古くなっています";
+    case EDQUOT:
+      return "ディスクの使用量の上限を超えました";
+    case ENOMEDIUM:
+      return "メディアが見つかりません";
+    default:
+      break;
+  }
+  const char* psz = strerrordesc_np(nErrno);
+  return CString(("システムのエラーです (" + std::to_string(nErrno) + ": " +
+                  (psz != nullptr ? psz : "Unknown error") + ")")
+                     .c_str());
 }
 
 LPCTSTR LeadOf(CFileException::Operation op) {

@@ -15,6 +15,13 @@ public:
   void ReportError() const;
 };
 
+// An operation given up because what it was for has ended, such as a read still in flight when its
+// window closed: there is nothing to tell, so the layer reports nothing.
+class CUserException final : public CException {
+public:
+  [[nodiscard]] CString GetErrorMessage() const override { return {}; }
+};
+
 class CMemoryException final : public CException {
 public:
   [[nodiscard]] CString GetErrorMessage() const override;
@@ -26,7 +33,7 @@ public:
   enum class Operation { open, seek, read, length };
 
   CFileException() = default;
-  // With the system's reason for an errno value.
+  // With the system's reason for an errno value, in Japanese as the rest of the message.
   CFileException(Operation op, int nErrno, const CString& strFileName);
   // For a refusal that has no errno of its own, such as a path that names a FIFO.
   CFileException(Operation op, const CString& strReason, const CString& strFileName);
@@ -35,6 +42,6 @@ public:
 
   LONG m_lOsError = 0;  // the errno, 0 for a refusal of the layer's own
   Operation m_operation = Operation::open;
-  CString m_strReason;  // the system's words, such as "Permission denied"
+  CString m_strReason;  // in the message's language, Japanese, such as "アクセスが拒否されました"
   CString m_strFileName;
 };

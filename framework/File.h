@@ -24,7 +24,11 @@ public:
   CFile& operator=(const CFile&) = delete;
   virtual ~CFile();
 
-  // FALSE on failure, with the cause in *pError when given; never raises. modeCreate makes an empty
+  // Every call that asks the system waits on a thread of its own while the windows go on answering
+  // (framework/Wait.h): a file on a network mount gone stale may never answer. Should the window a
+  // call was made for end first, the call raises CUserException and is left to the system.
+  //
+  // FALSE on failure, with the cause in *pError when given; raises nothing else. modeCreate makes an empty
   // file only where nothing exists, at the path itself: a symbolic link to nothing is refused (with
   // modeNoTruncate nothing is ever truncated). Files and block devices open; a directory, a FIFO, a
   // socket or a character device is refused before it is opened, not waited on.

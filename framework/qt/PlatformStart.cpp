@@ -6,9 +6,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -81,14 +85,27 @@ std::string Explanation() {
                      virtualDisplay;
   }
   if (display.empty()) {
-    return bJapanese
-               ? "Wayland のディスプレイ「" + wayland +
-                     "」(WAYLAND_DISPLAY) にウィンドウを表示できず、DISPLAY も設定されていません。Qt の "
-                     "Wayland プラットフォーム (qt6-wayland) をインストールするか、DISPLAY にデスクトップの "
-                     "X サーバー (Xwayland) を設定してください"
-               : "cannot show the window on the Wayland display \"" + wayland +
-                     "\" (WAYLAND_DISPLAY), and DISPLAY is not set; install Qt's Wayland platform "
-                     "(qt6-wayland), or set DISPLAY to the desktop's X server (Xwayland)";
+    // The plugin is there when the toolkit found it and only the connection failed.
+    if (HeldSays("Could not find the Qt platform plugin \"wayland\"")) {
+      return bJapanese
+                 ? "Wayland のディスプレイ「" + wayland +
+                       "」(WAYLAND_DISPLAY) にウィンドウを表示できず、DISPLAY も設定されていません。Qt の "
+                       "Wayland プラットフォーム (qt6-wayland) をインストールするか、DISPLAY "
+                       "にデスクトップの "
+                       "X サーバー (Xwayland) を設定してください"
+                 : "cannot show the window on the Wayland display \"" + wayland +
+                       "\" (WAYLAND_DISPLAY), and DISPLAY is not set; install Qt's Wayland platform "
+                       "(qt6-wayland), or set DISPLAY to the desktop's X server (Xwayland)";
+    }
+    return bJapanese ? "Wayland のディスプレイ「" + wayland +
+                           "」(WAYLAND_DISPLAY) で応答するコンポジターがなく、DISPLAY も設定されていません。"
+                           "デスクトップのセッションで起動するか、WAYLAND_DISPLAY (と XDG_RUNTIME_DIR) "
+                           "をコンポジターのソケットに合わせるか、DISPLAY にデスクトップの X サーバー "
+                           "(Xwayland) を設定してください"
+                     : "no Wayland compositor answers on \"" + wayland +
+                           "\" (WAYLAND_DISPLAY), and DISPLAY is not set; start it in the desktop session, "
+                           "set WAYLAND_DISPLAY (and XDG_RUNTIME_DIR) to the compositor's socket, or set "
+                           "DISPLAY to the desktop's X server (Xwayland)";
   }
   if (!HeldSays("could not connect to display") && HeldSays("Could not load the Qt platform plugin")) {
     return bJapanese ? "Qt の X11 プラットフォーム (xcb) を読み込めません (DISPLAY=" + display +
@@ -107,6 +124,31 @@ std::string Explanation() {
                    virtualDisplay;
 }
 
+// The display took the connection and has not answered: which one, and what to do.
+std::string Unanswered() {
+  const bool bJapanese = UserReadsJapanese();
+  const std::string platform = Env("QT_QPA_PLATFORM");
+  const std::string display = Env("DISPLAY");
+  const bool bWayland = platform.rfind("wayland", 0) == 0 || display.empty();
+  const std::string variable = bWayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+  const std::string name = Env(variable.c_str());
+  const std::string seconds = std::to_string(qtport::PlatformStartGuard::kAnswerSeconds);
+  return bJapanese
+             ? "ディスプレイ「" + name + "」(" + variable + ") は接続を受け付けましたが、" + seconds +
+                   " 秒待っても応答しません。サーバーが止まっているか、ssh の X の転送が切れています。" +
+                   variable + " を確かめるか、仮想ディスプレイ上で起動してください: xvfb-run -a " + g_program
+             : "the display \"" + name + "\" (" + variable +
+                   ") took the connection but has not answered in " + seconds +
+                   " seconds: its server is stopped, or an ssh X forwarding is dead; check " + variable +
+                   ", or start it on a virtual display: xvfb-run -a " + g_program;
+}
+
+void WriteLineAndEnd(const std::string& strWhy) {
+  const std::string line = g_program + ": " + strWhy + "\n";
+  (void)!::write(STDERR_FILENO, line.data(), line.size());
+  ::_exit(1);
+}
+
 void HoldOrExplain(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   (void)context;
   if (type != QtFatalMsg) {
@@ -114,23 +156,43 @@ void HoldOrExplain(QtMsgType type, const QMessageLogContext& context, const QStr
     return;
   }
   // The toolkit would abort next, with a report that reads like a crash.
-  const std::string line = g_program + ": " + Explanation() + "\n";
-  (void)!::write(STDERR_FILENO, line.data(), line.size());
-  ::_exit(1);
+  WriteLineAndEnd(Explanation());
 }
 
 }  // namespace
 
 namespace qtport {
 
-PlatformStartGuard::PlatformStartGuard(const char* pszProgram) {
+// Ends the program when the toolkit's start has not come back in time: the toolkit waits for a
+// display's answer without a bound.
+struct PlatformStartGuard::Watch {
+  std::mutex mutex;
+  std::condition_variable started;
+  bool bStarted = false;
+  std::thread thread;
+};
+
+PlatformStartGuard::PlatformStartGuard(const char* pszProgram) : m_pWatch(new Watch) {
   const char* pszSlash = pszProgram != nullptr ? std::strrchr(pszProgram, '/') : nullptr;
   g_program = pszSlash != nullptr ? pszSlash + 1 : (pszProgram != nullptr ? pszProgram : "vemo");
   g_pHeld = new QList<HeldMessage>;
   g_previous = qInstallMessageHandler(HoldOrExplain);
+  m_pWatch->thread = std::thread([pWatch = m_pWatch] {
+    std::unique_lock lock(pWatch->mutex);
+    if (!pWatch->started.wait_for(lock, std::chrono::seconds(kAnswerSeconds),
+                                  [pWatch] { return pWatch->bStarted; }))
+      WriteLineAndEnd(Unanswered());
+  });
 }
 
 PlatformStartGuard::~PlatformStartGuard() {
+  {
+    const std::lock_guard lock(m_pWatch->mutex);
+    m_pWatch->bStarted = true;
+  }
+  m_pWatch->started.notify_all();
+  m_pWatch->thread.join();
+  delete m_pWatch;
   qInstallMessageHandler(g_previous);
   QList<HeldMessage>* pHeld = std::exchange(g_pHeld, nullptr);
   for (const HeldMessage& message : *pHeld) {

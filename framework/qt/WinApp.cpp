@@ -240,6 +240,7 @@ BOOL AfxWinInit(int& argc, char** argv) {
         QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
   }
   qtport::InstallFontSubstitutes();
+  qtport::InstallWaiter();
   LoadToolkitTranslations(g_pQApp);
   return TRUE;
 }

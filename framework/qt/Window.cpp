@@ -91,6 +91,13 @@ bool IsHandling(const QWidget* pWidget) {
   return false;
 }
 
+QWidget* HandledWindow() {
+  for (auto it = Handling().rbegin(); it != Handling().rend(); ++it) {
+    if (*it != nullptr) return (*it)->window();
+  }
+  return nullptr;
+}
+
 LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
   struct Entry {
     explicit Entry(QWidget* p) { Handling().emplace_back(p); }
@@ -100,6 +107,8 @@ LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn) {
   } entry(pWindow);
   try {
     return fn();
+  } catch (const CUserException&) {
+    // Given up on purpose; nothing to report.
   } catch (const CException& e) {
     e.ReportError();
   } catch (const std::bad_alloc&) {

@@ -73,13 +73,19 @@ void RecordDlgItem(QWidget* pWidget, const AFX_DLGITEM& item);
 [[nodiscard]] UINT CodePage(const QWidget* pWidget);
 
 // Every entry from the toolkit into a window object runs through here: an exception that leaves the
-// handler is reported in a message box and the program goes on. Never lets an exception through.
+// handler is reported in a message box (a CUserException, given up on purpose, is not) and the
+// program goes on. Never lets an exception through.
 // pWindow is the widget whose handler runs, or nullptr: while it runs, DestroyWindow leaves that
 // widget, and any widget it lies in, to be deleted once control is back in the event loop.
 LRESULT CallGuarded(QWidget* pWindow, const std::function<LRESULT()>& fn);
 // Whether a handler of pWidget, or of a widget inside it, runs under CallGuarded now: deleting the
 // widget would pull it out from under that handler.
 [[nodiscard]] bool IsHandling(const QWidget* pWidget);
+// The window whose handler runs innermost now, or nullptr outside every handler.
+[[nodiscard]] QWidget* HandledWindow();
+// Makes calls that may wait on the system (framework/Wait.h) wait on a thread of their own while the
+// windows go on answering (qt/Wait.cpp).
+void InstallWaiter();
 
 // The kind of each of the layer's widgets.
 class DialogWidget;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +106,7 @@ TEST_F(CFileTest, CreatesAnEmptyFileOnlyWhereNoneExists) {
     EXPECT_FALSE(file.Open(missing.c_str(), CFile::modeRead, &error));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(error.m_lOsError, ENOENT);
-    EXPECT_EQ(error.m_strReason, CString("No such file or directory"));
+    EXPECT_EQ(error.m_strReason, CString("そのようなファイルやディレクトリはありません"));
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
   {
@@ -155,14 +156,14 @@ TEST_F(CFileTest, RefusesWhatIsNotAFile) {
     const char* reason;
   };
   const Case cases[] = {
-      {m_dir.string(), "Is a directory"},
-      {fifo, "is a FIFO, not a file"},
-      {sock, "is a socket, not a file"},
+      {m_dir.string(), "ディレクトリです"},
+      {fifo, "ファイルではなく FIFO です"},
+      {sock, "ファイルではなくソケットです"},
       // Opening a device can act by itself (a new pseudo-terminal here), and an endless one shows as
       // an empty file.
-      {"/dev/ptmx", "is a device, not a file"},
-      {"/dev/zero", "is a device, not a file"},
-      {"/dev/null", "is a device, not a file"},
+      {"/dev/ptmx", "ファイルではなくデバイスです"},
+      {"/dev/zero", "ファイルではなくデバイスです"},
+      {"/dev/null", "ファイルではなくデバイスです"},
   };
   for (const Case& c : cases) {
     for (UINT flags : {UINT{CFile::modeRead}, kViewerFlags}) {
@@ -193,7 +194,7 @@ TEST_F(CFileTest, LooksAtADevicesKindBeforeOpeningIt) {
   CFile file;
   CFileException error;
   EXPECT_FALSE(file.Open(node.c_str(), kViewerFlags, &error));
-  EXPECT_EQ(error.m_strReason, CString("is a device, not a file"));
+  EXPECT_EQ(error.m_strReason, CString("ファイルではなくデバイスです"));
   char events[256];
   EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the device was opened";
   ::close(watch);
@@ -215,10 +216,10 @@ TEST_F(CFileTest, CreatesNothingThroughALink) {
     EXPECT_FALSE(file.Open(dangling.c_str(), flags, &error));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(error.m_strFileName, CString(dangling.c_str()));
-    EXPECT_EQ(error.m_strReason,
-              CString(flags == kViewerFlags
-                          ? ("is a symbolic link to \"" + target + "\", which does not exist").c_str()
-                          : "No such file or directory"));
+    EXPECT_EQ(
+        error.m_strReason,
+        CString(flags == kViewerFlags ? ("存在しない \"" + target + "\" へのシンボリック リンクです").c_str()
+                                      : "そのようなファイルやディレクトリはありません"));
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_TRUE(std::filesystem::is_symlink(dangling));
   }
@@ -296,9 +297,9 @@ TEST_F(CFileTest, RefusesAnUnreadableFile) {
     const BOOL opened = file.Open(path.c_str(), kViewerFlags, &error);
     const bool ok =
         !opened && !file.IsOpen() && error.m_lOsError == EACCES &&
-        error.m_strReason == CString("Permission denied") &&
+        error.m_strReason == CString("アクセスが拒否されました") &&
         error.GetErrorMessage() ==
-            CString(("ファイル \"" + path + "\" を開けません。\n理由: Permission denied").c_str());
+            CString(("ファイル \"" + path + "\" を開けません。\n理由: アクセスが拒否されました").c_str());
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;
@@ -359,7 +360,7 @@ TEST_F(CFileTest, FailuresAfterOpenRaiseWithPathAndReason) {
       EXPECT_EQ(e.m_operation, operation);
       EXPECT_EQ(e.m_lOsError, EBADF);
       EXPECT_EQ(e.GetErrorMessage(),
-                CString(("ファイル \"" + path + "\" " + lead + "\n理由: Bad file descriptor").c_str()));
+                CString(("ファイル \"" + path + "\" " + lead + "\n理由: ファイル記述子が不正です").c_str()));
     }
   };
   expectBadFile([&] { (void)file.GetLength(); }, CFileException::Operation::length,
@@ -459,27 +460,42 @@ TEST(CFilePseudoFileTest, AFailedReadWhileCountingRaisesWithTheLength) {
     FAIL() << "reading unmapped memory must fail";
   } catch (const CFileException& e) {
     EXPECT_EQ(e.m_operation, CFileException::Operation::length);
-    EXPECT_EQ(e.m_strReason, CString("Input/output error"));
+    EXPECT_EQ(e.m_strReason, CString("入出力エラーです"));
     EXPECT_EQ(e.m_strFileName, CString("/proc/self/mem"));
   }
 }
 
-TEST(CFileExceptionTest, ReasonIsTheSystemsEnglishText) {
-  const CFileException e(CFileException::Operation::open, EACCES, "/x/y");
-  EXPECT_EQ(e.m_lOsError, EACCES);
-  EXPECT_EQ(e.m_strReason, CString("Permission denied"));
-  EXPECT_EQ(e.GetErrorMessage(), CString("ファイル \"/x/y\" を開けません。\n理由: Permission denied"));
+// The message is Japanese, and so is its reason, under the C locale as under a Japanese one, where
+// the C library would give its own words in either's language.
+TEST(CFileExceptionTest, ReasonIsInTheMessagesLanguageWhateverTheLocale) {
+  for (const char* pszLocale : {"C", "ja_JP.UTF-8"}) {
+    if (std::setlocale(LC_ALL, pszLocale) == nullptr) continue;
+    SCOPED_TRACE(pszLocale);
+    const CFileException e(CFileException::Operation::open, EACCES, "/x/y");
+    EXPECT_EQ(e.m_lOsError, EACCES);
+    EXPECT_EQ(e.GetErrorMessage(),
+              CString("ファイル \"/x/y\" を開けません。\n理由: アクセスが拒否されました"));
+    EXPECT_EQ(CFileException(CFileException::Operation::read, ENOTCONN, "/m/f").m_strReason,
+              CString("接続されていません"));
+    // A reason without Japanese words of its own keeps the system's, with its number.
+    EXPECT_EQ(CFileException(CFileException::Operation::read, EPROTO, "/m/f").m_strReason,
+              CString("システムのエラーです (71: Protocol error)"));
 
-  const CFileException fifo(CFileException::Operation::open, "is a FIFO, not a file", "/p");
-  EXPECT_EQ(fifo.m_lOsError, 0);
-  EXPECT_EQ(fifo.GetErrorMessage(), CString("ファイル \"/p\" を開けません。\n理由: is a FIFO, not a file"));
+    CFile file;
+    CFileException refusal;
+    EXPECT_FALSE(file.Open("/dev/null", CFile::modeRead, &refusal));
+    EXPECT_EQ(refusal.m_lOsError, 0);
+    EXPECT_EQ(refusal.GetErrorMessage(),
+              CString("ファイル \"/dev/null\" を開けません。\n理由: ファイルではなくデバイスです"));
+  }
+  std::setlocale(LC_ALL, "C");
 
   EXPECT_EQ(CMemoryException().GetErrorMessage(), CString("メモリが不足しています。"));
 
   // A name's line break and direction control are shown, never obeyed: the message keeps its lines.
   const CFileException odd(CFileException::Operation::read, EIO, "/x/a\nb\xE2\x80\xAEgnp.exe");
   EXPECT_EQ(odd.GetErrorMessage(),
-            CString("ファイル \"/x/a\\nb\\u202egnp.exe\" を読み込めません。\n理由: Input/output error"));
+            CString("ファイル \"/x/a\\nb\\u202egnp.exe\" を読み込めません。\n理由: 入出力エラーです"));
 }
 
 }  // namespace

@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"FileError",
                   [] { throw CFileException(CFileException::Operation::read, EACCES, "/tmp/ない/file.bin"); },
-                  {"/tmp/ない/file.bin", "Permission denied"}},
+                  {"/tmp/ない/file.bin", "アクセスが拒否されました"}},
         ErrorCase{"OutOfMemory",
                   [] { throw std::bad_alloc(); },
                   {CMemoryException().GetErrorMessage().GetString()}},

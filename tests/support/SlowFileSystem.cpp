@@ -36,8 +36,8 @@ bool SlowFileSystem::Available(std::string* pWhy) {
   return true;
 }
 
-SlowFileSystem::SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& strSlowName,
-                               int nSlowDelayMs) {
+SlowFileSystem::SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& strSlowName, int nSlowDelayMs,
+                               int nReadDelayMs) {
   std::string templ = (std::filesystem::temp_directory_path() / "vemo-slow-fs-XXXXXX").string();
   if (::mkdtemp(templ.data()) == nullptr) {
     return;
@@ -54,9 +54,10 @@ SlowFileSystem::SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& 
   }
   std::vector<std::string> args = {VEMO_SLOW_FS, m_mount.string(), m_log.string(), std::to_string(nFiles),
                                    std::to_string(nStatDelayMs)};
-  if (!strSlowName.empty()) {
+  if (!strSlowName.empty() || nReadDelayMs != 0) {
     args.push_back(strSlowName);
     args.push_back(std::to_string(nSlowDelayMs));
+    args.push_back(std::to_string(nReadDelayMs));
   }
   std::vector<char*> argv;
   for (std::string& arg : args) {

@@ -8,7 +8,8 @@
 
 // The test's own FUSE file system (slow_fs.c), mounted in a scratch folder for the object's life:
 // FILES regular files "f00000", ... whose attributes each take nStatDelayMs, and optionally one entry
-// strSlowName, listed first, whose attributes take nSlowDelayMs, or never come (kNever). It is
+// strSlowName, listed first, whose attributes take nSlowDelayMs, or never come (kNever); each read of
+// a file's bytes ("abcd") takes nReadDelayMs, or never comes (kNever). It is
 // unmounted, lazily if need be, when the object goes, and by itself when the test process is killed.
 class SlowFileSystem {
 public:
@@ -17,7 +18,8 @@ public:
   // Whether FUSE can be mounted here; why not in *pWhy.
   [[nodiscard]] static bool Available(std::string* pWhy);
 
-  SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& strSlowName = {}, int nSlowDelayMs = 0);
+  SlowFileSystem(int nFiles, int nStatDelayMs, const std::string& strSlowName = {}, int nSlowDelayMs = 0,
+                 int nReadDelayMs = 0);
   SlowFileSystem(const SlowFileSystem&) = delete;
   SlowFileSystem& operator=(const SlowFileSystem&) = delete;
   ~SlowFileSystem();

@@ -1,12 +1,14 @@
 // A small FUSE file system whose entries answer their attributes slowly, or one of them never: a
 // stand-in for a network mount that has gone stale.
 //
-//   slow_fs MOUNTPOINT LOG FILES STAT_DELAY_MS [SLOW_NAME SLOW_DELAY_MS]
+//   slow_fs MOUNTPOINT LOG FILES STAT_DELAY_MS [SLOW_NAME SLOW_DELAY_MS [READ_DELAY_MS]]
 //
 // The root holds SLOW_NAME (listed first, without its kind) and FILES regular files "f00000", "f00001", ... of four
 // bytes each. Every getattr of an entry sleeps STAT_DELAY_MS; that of SLOW_NAME sleeps SLOW_DELAY_MS
 // instead, or never returns when it is -1. Each getattr is written to LOG as "getattr NAME". The
-// kernel caches no attributes or names, so every stat a program makes reaches this process. It
+// kernel caches no attributes or names, so every stat a program makes reaches this process. Each read
+// of a file sleeps READ_DELAY_MS first, or never returns when it is -1; an empty SLOW_NAME names no
+// entry. It
 // prints "ready" once the kernel has mounted it, and unmounts itself when it ends, however.
 
 #define FUSE_USE_VERSION 35
@@ -25,6 +27,7 @@ static int g_files;
 static int g_stat_delay_ms;
 static const char* g_slow_name;
 static int g_slow_delay_ms;
+static int g_read_delay_ms;
 static FILE* g_log;
 static pthread_mutex_t g_log_lock = PTHREAD_MUTEX_INITIALIZER;
 
@@ -111,6 +114,10 @@ static int slow_open(const char* path, struct fuse_file_info* fi) {
 static int slow_read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
   (void)path;
   (void)fi;
+  if (g_read_delay_ms < 0) {
+    for (;;) pause();
+  }
+  sleep_ms(g_read_delay_ms);
   static const char content[4] = "abcd";
   if (offset >= 4) return 0;
   const size_t n = size < (size_t)(4 - offset) ? size : (size_t)(4 - offset);
@@ -127,8 +134,9 @@ static const struct fuse_operations g_ops = {
 };
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 7) {
-    fprintf(stderr, "usage: %s MOUNTPOINT LOG FILES STAT_DELAY_MS [SLOW_NAME SLOW_DELAY_MS]\n", argv[0]);
+  if (argc != 5 && argc != 7 && argc != 8) {
+    fprintf(stderr, "usage: %s MOUNTPOINT LOG FILES STAT_DELAY_MS [SLOW_NAME SLOW_DELAY_MS [READ_DELAY_MS]]\n",
+            argv[0]);
     return 2;
   }
   g_log = fopen(argv[2], "a");
@@ -138,10 +146,11 @@ int main(int argc, char** argv) {
   }
   g_files = atoi(argv[3]);
   g_stat_delay_ms = atoi(argv[4]);
-  if (argc == 7) {
+  if (argc >= 7 && argv[5][0] != '\0') {
     g_slow_name = argv[5];
     g_slow_delay_ms = atoi(argv[6]);
   }
+  if (argc == 8) g_read_delay_ms = atoi(argv[7]);
   // Foreground, one thread a request, and unmounted by the system's helper when this process ends,
   // also when it is killed.
   char* args[] = {argv[0], argv[1], "-f", "-o", "auto_unmount,fsname=vemo-slow-fs,ro,max_threads=64", NULL};

@@ -436,20 +436,20 @@ const RefusedCase kRefused[] = {
        }
        return path;
      },
-     "Permission denied", true},
+     "アクセスが拒否されました", true},
     {"Directory",
      [](const ScratchDir& dir, std::string*) -> std::string {
        std::filesystem::create_directory(dir / "folder");
        return dir / "folder";
      },
-     "Is a directory", false},
+     "ディレクトリです", false},
     {"Fifo",
      [](const ScratchDir& dir, std::string*) -> std::string {
        const std::string path = dir / "fifo";
        EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
        return path;
      },
-     "is a FIFO, not a file", true},
+     "ファイルではなく FIFO です", true},
     {"Socket",
      [](const ScratchDir& dir, std::string*) -> std::string {
        const std::string path = dir / "socket";
@@ -461,9 +461,9 @@ const RefusedCase kRefused[] = {
        ::close(fd);  // the socket file stays
        return path;
      },
-     "is a socket, not a file", true},
+     "ファイルではなくソケットです", true},
     {"Device", [](const ScratchDir&, std::string*) -> std::string { return "/dev/zero"; },
-     "is a device, not a file", true},
+     "ファイルではなくデバイスです", true},
     // Opening it would create its target.
     {"DanglingLink",
      [](const ScratchDir& dir, std::string*) -> std::string {
@@ -471,7 +471,7 @@ const RefusedCase kRefused[] = {
        EXPECT_EQ(::symlink((dir / "missing").c_str(), path.c_str()), 0);
        return path;
      },
-     "is a symbolic link to", true},
+     "へのシンボリック リンクです", true},
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* pOut) {
@@ -587,9 +587,10 @@ TEST_F(ViewerOpen, AFailureAfterTheOpenClosesTheFileAndShowsNoFile) {
          MakePending("/proc/self/mem");
          return std::string("/proc/self/mem");
        },
-       0, "Input/output error"},
-      {"read on the next page", [&] { return viewWriteOnly(false); }, IDC_NEXT, "Bad file descriptor"},
-      {"read on the previous page", [&] { return viewWriteOnly(true); }, IDC_PREV, "Bad file descriptor"},
+       0, "入出力エラーです"},
+      {"read on the next page", [&] { return viewWriteOnly(false); }, IDC_NEXT, "ファイル記述子が不正です"},
+      {"read on the previous page", [&] { return viewWriteOnly(true); }, IDC_PREV,
+       "ファイル記述子が不正です"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
