@@ -7,16 +7,28 @@
 #include "framework/qt/Text.h"
 #include "framework/qt/WindowPlacement.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPixmapCache>
 #include <QStringList>
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
 
 #include <optional>
 
 namespace {
+
+// The current directory in its own bytes, whatever their encoding.
+std::string CurrentFolder() {
+  std::string folder(PATH_MAX, '\0');
+  if (::getcwd(folder.data(), folder.size()) == nullptr) {
+    return "/";
+  }
+  folder.resize(std::strlen(folder.c_str()));
+  return folder;
+}
 
 struct NameFilter {
   QString caption;
@@ -102,7 +114,7 @@ INT_PTR CFileDialog::RunChooser() {
     dlg.SetFileName(qtport::ToQString(m_strFileName));
   }
   // Each run starts afresh in the current directory, whatever the dialog saw before.
-  dlg.SetFolder(QFile::encodeName(QDir::currentPath()).toStdString());
+  dlg.SetFolder(CurrentFolder());
 
   // Centred on the window it opens over, as the layer's own dialogs are, and never larger than the
   // screen.
@@ -111,6 +123,6 @@ INT_PTR CFileDialog::RunChooser() {
   if (run.Exec() != QDialog::Accepted || dlg.ChosenPath().empty()) {
     return IDCANCEL;
   }
-  m_strPathName = dlg.ChosenPath().c_str();
+  m_strPathName = CString(std::string_view(dlg.ChosenPath()));
   return IDOK;
 }

@@ -434,6 +434,186 @@ TEST_F(FileDialogTest, FilterEntriesShowTheirCaptionsAndMatchTheirPatterns) {
   }
 }
 
+// Names as a folder holds them, bytes of any encoding, and as the dialog shows them: written out as
+// the main window's path label writes them, so that no two look the same and none is reordered.
+struct ShownName {
+  std::string bytes;
+  QString shown;
+};
+const ShownName kOddNames[] = {
+    {"\x83\x65\x83\x58\x83\x67.txt", QStringLiteral("\\x83e\\x83X\\x83g.txt")},  // "テスト" in code page 932
+    {"caf\xE9.bin", QStringLiteral("caf\\xe9.bin")},                             // "café" in Latin-1
+    {"caf\xE8.bin", QStringLiteral("caf\\xe8.bin")},                             // differs only there
+    {"evil\xE2\x80\xAEtxt.exe", QStringLiteral("evil\\u202etxt.exe")},           // a right-to-left override
+    {"two\nlines\xE2\x80\xAE"
+     "exe.txt",
+     QStringLiteral("two\\nlines\\u202eexe.txt")},
+    {"back\\slash", QStringLiteral("back\\\\slash")},
+};
+
+QListView* ListOf(QWidget* pDialog) {
+  auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
+  EXPECT_NE(pView, nullptr);
+  return pView;
+}
+
+QModelIndex RowShown(QListView* pView, const QString& shown) {
+  for (int i = 0; i < pView->model()->rowCount(); ++i) {
+    if (pView->model()->index(i, 0).data().toString() == shown) {
+      return pView->model()->index(i, 0);
+    }
+  }
+  ADD_FAILURE() << "not listed: " << shown.toStdString();
+  return {};
+}
+
+QAbstractButton* OpenButton(QWidget* pDialog) {
+  for (QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>()) {
+    if (pButton->text() == QString::fromUtf8("開く(&O)")) {
+      return pButton;
+    }
+  }
+  ADD_FAILURE() << "no Open button";
+  return nullptr;
+}
+
+struct PickCase {
+  const char* way;
+  std::function<void(QWidget* pDialog, QListView* pView, const QModelIndex& row, const QString& shown)> pick;
+};
+
+// One click and 開く once made a new file named after U+FFFD's bytes and opened that instead.
+TEST_F(FileDialogTest, ListsEveryNameWrittenOutAndOpensItWhateverItsBytes) {
+  for (const ShownName& name : kOddNames) {
+    WriteFile(m_dir / name.bytes, name.bytes);
+  }
+  const std::size_t nEntries = EntriesUnder(m_dir.Path()).size();
+  QStringList allShown;
+  for (const ShownName& name : kOddNames) {
+    allShown << name.shown;
+  }
+  allShown.sort();
+  const PickCase ways[] = {
+      {"one click, then Open",
+       [](QWidget* pDialog, QListView* pView, const QModelIndex& row, const QString& shown) {
+         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->visualRect(row).center());
+         auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(pName, nullptr);
+         EXPECT_EQ(pName->text(), shown) << "the name box names it as the list does";
+         QAbstractButton* pOpen = OpenButton(pDialog);
+         ASSERT_NE(pOpen, nullptr);
+         QTest::mouseClick(pOpen, Qt::LeftButton);
+       }},
+      {"a double-click",
+       [](QWidget*, QListView* pView, const QModelIndex& row, const QString&) {
+         const QPoint at = pView->visualRect(row).center();
+         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, at);
+       }},
+      {"typed as shown, then Enter",
+       [](QWidget* pDialog, QListView*, const QModelIndex&, const QString& shown) {
+         auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(pName, nullptr);
+         pName->setFocus();
+         QTest::keyClicks(pName, shown);
+         QTest::keyClick(pName, Qt::Key_Return);
+       }},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const PickCase& way : ways) {
+    for (const ShownName& name : kOddNames) {
+      CFileDialog dlg = ViewerDialog();
+      QStringList listed;
+      ModalScript script([&](QWidget* pModal) {
+        listed = EnabledNames(pModal, static_cast<int>(allShown.size()));
+        QListView* pView = ListOf(pModal);
+        ASSERT_NE(pView, nullptr);
+        way.pick(pModal, pView, RowShown(pView, name.shown), name.shown);
+        if (pModal->isVisible()) {
+          ADD_FAILURE() << "still open";
+          Reject()(pModal);
+        }
+      });
+      EXPECT_EQ(dlg.DoModal(), IDOK) << way.way << ": " << name.shown.toStdString();
+      EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / name.bytes)
+          << way.way << ": " << name.shown.toStdString();
+      EXPECT_EQ(listed, allShown);
+    }
+  }
+  EXPECT_EQ(EntriesUnder(m_dir.Path()).size(), nEntries) << "no file made at a name no one typed";
+}
+
+TEST_F(FileDialogTest, CompletesNamesAsTheListShowsThem) {
+  for (const ShownName& name : kOddNames) {
+    WriteFile(m_dir / name.bytes, name.bytes);
+  }
+  const CurrentDir cwd(m_dir.Path());
+  CFileDialog dlg = ViewerDialog();
+  QStringList offered;
+  ModalScript script([&](QWidget* pModal) {
+    EnabledNames(pModal, static_cast<int>(std::size(kOddNames)));
+    auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* pCompleter = pModal->findChild<QCompleter*>();
+    ASSERT_TRUE(pName != nullptr && pCompleter != nullptr);
+    pName->setFocus();
+    QTest::keyClicks(pName, QStringLiteral("caf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pCompleter->popup()->isVisible(); }, 3000));
+    for (int i = 0; i < pCompleter->completionModel()->rowCount(); ++i) {
+      offered << pCompleter->completionModel()->index(i, 0).data().toString();
+    }
+    offered.sort();
+    Reject()(pModal);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(offered, QStringList({QStringLiteral("caf\\xe8.bin"), QStringLiteral("caf\\xe9.bin")}));
+}
+
+// A folder of another encoding's name keeps its bytes: as the start folder, and in the アドレス list,
+// whose entries name it as the list does.
+TEST_F(FileDialogTest, GoesIntoAndBackToFoldersWhateverTheirBytes) {
+  const std::string folder = m_dir / "d\xE9j\xE0";
+  const std::string odd = folder + "/evil\xE2\x80\xAE";
+  std::filesystem::create_directories(odd);
+  WriteFile(folder + "/inner.bin", "x");
+  WriteFile(odd + "/deep.bin", "x");
+  const QString shownFolder =
+      QDir(QString::fromStdString(m_dir.Path())).canonicalPath() + QStringLiteral("/d\\xe9j\\xe0");
+  const CurrentDir cwd(odd);
+  CFileDialog dlg = ViewerDialog();
+  QString started;
+  QStringList startListed;
+  QStringList lookIn;
+  QStringList backListed;
+  ModalScript script([&](QWidget* pModal) {
+    started = ShownFolder(pModal);
+    startListed = EnabledNames(pModal, 1);
+    auto* pLookIn = pModal->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    ASSERT_NE(pLookIn, nullptr);
+    for (int i = 0; i < pLookIn->count(); ++i) {
+      lookIn << pLookIn->itemText(i);
+    }
+    // One folder up by the アドレス list.
+    pLookIn->setFocus();
+    QTest::keyClick(pLookIn, Qt::Key_Up);
+    backListed = EnabledNames(pModal, 2);
+    auto* pView = ListOf(pModal);
+    ASSERT_NE(pView, nullptr);
+    // And down again by a double-click.
+    const QPoint at = pView->visualRect(RowShown(pView, QStringLiteral("evil\\u202e"))).center();
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, at);
+    EnabledNames(pModal, 1);
+    ChooseFile(QStringLiteral("deep.bin"))(pModal);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(started, shownFolder + QStringLiteral("/evil\\u202e"));
+  EXPECT_EQ(startListed, QStringList({QStringLiteral("deep.bin")}));
+  EXPECT_EQ(lookIn.value(lookIn.size() - 2), shownFolder);
+  EXPECT_EQ(lookIn.value(lookIn.size() - 1), shownFolder + QStringLiteral("/evil\\u202e"));
+  EXPECT_EQ(backListed, QStringList({QStringLiteral("evil\\u202e"), QStringLiteral("inner.bin")}));
+  EXPECT_EQ(dlg.GetPathName().GetString(), odd + "/deep.bin");
+}
+
 TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
   std::filesystem::create_directory(m_dir.Path() / "elsewhere");
   const CurrentDir cwd(m_dir.Path());
