@@ -43,6 +43,14 @@ std::string Join(const std::string& strFolder, const std::string& strName) {
   return strFolder + (strFolder == "/" ? "" : "/") + strName;
 }
 
+// A path copied from a terminal or a file ends in a line break, which no one means as part of a name.
+QString WithoutLineBreak(QString str) {
+  while (str.endsWith(QLatin1Char('\n')) || str.endsWith(QLatin1Char('\r'))) {
+    str.chop(1);
+  }
+  return str;
+}
+
 // "~" and "~/..." are the user's home, as in a shell.
 std::string ExpandTilde(const std::string& strTyped) {
   if (strTyped != "~" && strTyped.rfind("~/", 0) != 0) {
@@ -250,7 +258,7 @@ void FileChooser::accept() {
     return;
   }
   m_pCompleter->popup()->hide();
-  const QString text = m_pName->text();
+  const QString text = WithoutLineBreak(m_pName->text());
   if (text.isEmpty()) {
     if (m_pList->currentIndex().isValid()) {
       Activate(m_pList->currentIndex());

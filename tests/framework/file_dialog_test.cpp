@@ -614,6 +614,48 @@ TEST_F(FileDialogTest, GoesIntoAndBackToFoldersWhateverTheirBytes) {
   EXPECT_EQ(dlg.GetPathName().GetString(), odd + "/deep.bin");
 }
 
+struct PastedCase {
+  const char* typed;
+  std::vector<const char*> existing;  // files made beforehand
+  const char* expected;               // the path returned, in the folder
+};
+
+// A path copied from a terminal ends in a line break, and a name copied from a listing may bring the
+// spaces around it: the file it names is opened, not a new one made beside it.
+TEST_F(FileDialogTest, TakesAPastedNameWithoutItsLineBreakOrTheSpacesAroundIt) {
+  const PastedCase cases[] = {
+      {"h.bin\n", {"h.bin"}, "h.bin"},
+      {"h.bin\r\n", {"h.bin"}, "h.bin"},
+      {" h.bin ", {"h.bin"}, "h.bin"},
+      {"\th.bin", {"h.bin"}, "\th.bin"},  // only spaces go: a tab is part of a name
+      // A real name with spaces opens as typed, also beside one without them.
+      {" spaced.bin ", {" spaced.bin ", "spaced.bin"}, " spaced.bin "},
+      // A new name loses its line break and keeps the spaces it was typed with.
+      {"new.bin\n", {}, "new.bin"},
+      {" new.bin ", {}, " new.bin "},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const PastedCase& c : cases) {
+    for (const char* name : c.existing) {
+      WriteFile(m_dir / name, "x");
+    }
+    CFileDialog dlg = ViewerDialog();
+    ModalScript script([&](QWidget* pModal) {
+      auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(pName, nullptr);
+      EnabledNames(pModal, static_cast<int>(c.existing.size()));
+      pName->setText(QString::fromUtf8(c.typed));
+      QTest::keyClick(pName, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
+    for (const char* name : c.existing) {
+      std::filesystem::remove(m_dir / name);
+    }
+  }
+  EXPECT_EQ(EntriesUnder(m_dir.Path()), std::vector<std::string>{}) << "the dialog itself creates nothing";
+}
+
 TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
   std::filesystem::create_directory(m_dir.Path() / "elsewhere");
   const CurrentDir cwd(m_dir.Path());
