@@ -221,6 +221,7 @@ void FileChooser::ApplyTypeFilter(int nIndex) {
 }
 
 void FileChooser::SetFolder(const std::string& strFolder) {
+  DropLookup();
   m_pList->viewport()->setCursor(Qt::BusyCursor);
   m_pModel->SetFolder(strFolder);
   ShowFolder();
@@ -254,9 +255,10 @@ void FileChooser::ToParent() {
 }
 
 void FileChooser::accept() {
-  if (!isVisible() || m_nResolving != 0) {
+  if (!isVisible()) {
     return;
   }
+  DropLookup();
   m_pCompleter->popup()->hide();
   const QString text = WithoutLineBreak(m_pName->text());
   if (text.isEmpty()) {
@@ -321,9 +323,15 @@ void FileChooser::Resolve(const std::string& strTyped) {
   setCursor(Qt::BusyCursor);
 }
 
-void FileChooser::TakeResolved(const ResolvedPath& resolved) {
+void FileChooser::DropLookup() {
+  // A lookup still in flight is overtaken by what the user asks for now; its answer, if it ever
+  // comes, goes nowhere.
   m_nResolving = 0;
   unsetCursor();
+}
+
+void FileChooser::TakeResolved(const ResolvedPath& resolved) {
+  DropLookup();
   switch (resolved.kind) {
     case ResolvedPath::Folder: {
       const QString text = m_pName->text();
@@ -344,6 +352,7 @@ void FileChooser::TakeResolved(const ResolvedPath& resolved) {
 }
 
 void FileChooser::Choose(const std::string& strPath) {
+  DropLookup();
   m_strChosen = strPath;
   if (!m_strDefaultSuffix.isEmpty()) {
     const std::size_t slash = strPath.rfind('/');
@@ -355,7 +364,7 @@ void FileChooser::Choose(const std::string& strPath) {
 }
 
 void FileChooser::Activate(const QModelIndex& index) {
-  if (!index.isValid() || m_nResolving != 0) {
+  if (!index.isValid()) {
     return;
   }
   const std::string name = m_pModel->NameAt(index.row());

@@ -51,6 +51,7 @@ protected:
 
 private:
   void Resolve(const std::string& strTyped);
+  void DropLookup();
   void TakeResolved(const ResolvedPath& resolved);
   void Choose(const std::string& strPath);
   void Activate(const QModelIndex& index);

@@ -868,6 +868,84 @@ TEST_F(SlowFolderTest, AnEntryThatNeverAnswersHoldsUpNeitherTheListNorTheClose) 
   }
 }
 
+struct OvertakeCase {
+  const char* name;
+  int nSlowDelayMs;  // the lookup of the typed "slow"
+  std::function<void(QWidget* pModal, const std::filesystem::path& other)> next;  // what the user does then
+  const char* chosen;  // the name chosen in the end, in the mount or in the other folder
+  bool bInOther;
+};
+
+// A typed name whose lookup stalls, as on a hung mount, holds up nothing the user does next: another
+// name typed, or a double-click, is taken at once, and the stalled answer, if it ever comes, is
+// dropped.
+TEST_F(SlowFolderTest, ALookupInFlightIsOvertakenByWhatTheUserDoesNext) {
+  const auto typeAndEnter = [](QWidget* pModal, const QString& text) {
+    auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    pName->setText(text);
+    QTest::keyClick(pName, Qt::Key_Return);
+  };
+  const OvertakeCase cases[] = {
+      {"a listed name typed", SlowFileSystem::kNever,
+       [&](QWidget* pModal, const std::filesystem::path&) { typeAndEnter(pModal, QStringLiteral("f00001")); },
+       "f00001", false},
+      {"a double-click", SlowFileSystem::kNever,
+       [](QWidget* pModal, const std::filesystem::path&) {
+         QListView* pView = ListOf(pModal);
+         ASSERT_NE(pView, nullptr);
+         const QPoint at = pView->visualRect(RowShown(pView, QStringLiteral("f00002"))).center();
+         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, at);
+       },
+       "f00002", false},
+      // The stall ends while the user is elsewhere: its answer ("slow" is a file) must not end the
+      // dialog.
+      {"a folder typed, and the stall ends", 1500,
+       [&](QWidget* pModal, const std::filesystem::path& other) {
+         typeAndEnter(pModal, QString::fromStdString(other.string()));
+         EXPECT_EQ(ShownFolder(pModal), QString::fromStdString(other.string()));
+         EXPECT_FALSE(QTest::qWaitFor([&] { return !pModal->isVisible(); }, 2500))
+             << "the stalled answer taken";
+         ChooseFile(QStringLiteral("a.bin"))(pModal);
+       },
+       "a.bin", true},
+  };
+  const std::filesystem::path other = std::filesystem::canonical(m_dir.Path());
+  WriteFile(m_dir / "a.bin", "x");
+  for (const OvertakeCase& c : cases) {
+    SlowFileSystem fs(3, 0, "slow", c.nSlowDelayMs);
+    ASSERT_TRUE(fs.Mounted()) << c.name;
+    const CurrentDir cwd(fs.Path());
+    CFileDialog dlg = ViewerDialog();
+    INT_PTR nResult = 0;
+    QElapsedTimer sinceNext;
+    qint64 nTakenMs = -1;
+    {
+      const Watchdog watchdog(fs, std::chrono::seconds(8));
+      ModalScript script([&](QWidget* pModal) {
+        EnabledNames(pModal, 4);
+        typeAndEnter(pModal, QStringLiteral("slow"));
+        ASSERT_TRUE(pModal->isVisible()) << c.name << ": the lookup of \"slow\" answered";
+        sinceNext.start();
+        c.next(pModal, other);
+        if (!c.bInOther) {
+          nTakenMs = sinceNext.elapsed();
+        }
+      });
+      nResult = dlg.DoModal();
+    }
+    if (nTakenMs >= 0) {
+      std::printf("%s: taken %lld ms after it, the lookup still in flight\n", c.name,
+                  static_cast<long long>(nTakenMs));
+      EXPECT_LT(nTakenMs, 1000) << c.name;
+    }
+    EXPECT_EQ(nResult, IDOK) << c.name;
+    EXPECT_EQ(std::string(dlg.GetPathName()), ((c.bInOther ? other : fs.Path()) / c.chosen).string())
+        << c.name;
+  }
+}
+
 // A folder of 200 entries whose every stat takes 50 ms, as on a slow network: its names and kinds
 // come with the listing, so it lists at once, and no entry is asked for its attributes twice.
 TEST_F(SlowFolderTest, ASlowFolderListsAtOnceAndEachEntryIsStatedAtMostOnce) {
