@@ -282,7 +282,7 @@ void FileChooser::accept() {
   // A file listed here is taken as listed, without asking the file system again.
   if (const int nRow = slash == std::string::npos ? m_pModel->RowOf(typed) : -1;
       nRow >= 0 && m_pModel->KindAt(nRow) == EntryKind::File) {
-    Choose(Join(m_pModel->Folder(), typed));
+    Choose(Join(m_pModel->Folder(), typed), m_pModel->Folder());
     return;
   }
   Resolve(typed);
@@ -343,7 +343,7 @@ void FileChooser::TakeResolved(const ResolvedPath& resolved) {
       break;
     }
     case ResolvedPath::File:
-      Choose(resolved.path);
+      Choose(resolved.path, resolved.folder);
       break;
     case ResolvedPath::Invalid:
       QApplication::beep();
@@ -351,9 +351,10 @@ void FileChooser::TakeResolved(const ResolvedPath& resolved) {
   }
 }
 
-void FileChooser::Choose(const std::string& strPath) {
+void FileChooser::Choose(const std::string& strPath, const std::string& strFolder) {
   DropLookup();
   m_strChosen = strPath;
+  m_strChosenFolder = strFolder;
   if (!m_strDefaultSuffix.isEmpty()) {
     const std::size_t slash = strPath.rfind('/');
     if (strPath.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
@@ -375,7 +376,7 @@ void FileChooser::Activate(const QModelIndex& index) {
       m_pName->clear();
       break;
     case EntryKind::File:
-      Choose(Join(m_pModel->Folder(), name));
+      Choose(Join(m_pModel->Folder(), name), m_pModel->Folder());
       break;
     default:
       // A link, or a kind not known yet: where it leads decides.

@@ -305,6 +305,7 @@ ResolvedPath ResolveAsTyped(const std::string& strBase, const std::string& strTy
   // that a link is shown by its own name.
   const std::string parent = real(slash == 0 ? "/" : path.substr(0, slash));
   result.kind = ResolvedPath::File;
+  result.folder = parent;
   // A parent that cannot be walked leaves the path for the open to report why.
   result.path = parent.empty() ? path : parent + (parent == "/" ? "" : "/") + name;
   return result;

@@ -134,6 +134,20 @@ QStringList EnabledNames(QWidget* pDialog, int nExpected) {
   return names;
 }
 
+// Goes to folder first, as a user would by typing it, then chooses typed there: a dialog opens where
+// the last file was chosen from, and each case of a table starts from the same place.
+ModalScript::Answer ChooseFileFrom(const std::filesystem::path& folder, const QString& strTyped) {
+  return [folder, strTyped](QWidget* pModal) {
+    auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    const QString shown = QString::fromStdString(std::filesystem::canonical(folder).string());
+    pName->setText(shown);
+    QTest::keyClick(pName, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownFolder(pModal) == shown; }, 3000));
+    ChooseFile(strTyped)(pModal);
+  };
+}
+
 const LPCTSTR kAllFiles = "すべてのﾌｧｲﾙ (*.*)|*.*||";
 
 // The main window the dialog opens over: a window of a dump's window's size, in the dialog font.
@@ -196,7 +210,7 @@ TEST_F(FileDialogTest, ReturnsTheFullPathOfWhatTheUserTyped) {
       WriteFile(m_dir / c.existing, "x");
     }
     CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
-    ModalScript script(ChooseFile(QString::fromUtf8(c.typed)));
+    ModalScript script(ChooseFileFrom(m_dir.Path(), QString::fromUtf8(c.typed)));
 
     EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
     EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
@@ -222,7 +236,7 @@ TEST_F(FileDialogTest, TakesDotDotAfterALinkAsTheKernelDoes) {
   const CurrentDir cwd(m_dir.Path());
   for (const ChoiceCase& c : cases) {
     CFileDialog dlg = ViewerDialog();
-    ModalScript script(ChooseFile(QString::fromUtf8(c.typed)));
+    ModalScript script(ChooseFileFrom(m_dir.Path(), QString::fromUtf8(c.typed)));
     EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
     EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
   }
@@ -656,33 +670,35 @@ TEST_F(FileDialogTest, TakesAPastedNameWithoutItsLineBreakOrTheSpacesAroundIt) {
   EXPECT_EQ(EntriesUnder(m_dir.Path()), std::vector<std::string>{}) << "the dialog itself creates nothing";
 }
 
-TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
+// The first run starts in the current directory; each later one where the last file was chosen
+// from, as the platform's dialog without OFN_NOCHANGEDIR does; a cancelled run changes nothing.
+TEST_F(FileDialogTest, OpensAgainInTheFolderLastChosenFrom) {
   std::filesystem::create_directory(m_dir.Path() / "elsewhere");
+  std::filesystem::create_directory(m_dir.Path() / "other");
   const CurrentDir cwd(m_dir.Path());
-  const QString here = QDir(QString::fromStdString(m_dir.Path())).canonicalPath();
-  {
-    // The user wanders off and chooses a file there.
+  const auto startsIn = [](const ModalScript::Answer& then) {
     CFileDialog dlg = ViewerDialog();
+    QString started;
     ModalScript script([&](QWidget* pModal) {
-      auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_NE(pName, nullptr);
-      pName->setText(QStringLiteral("elsewhere"));
-      QTest::keyClick(pName, Qt::Key_Return);
-      EXPECT_EQ(ShownFolder(pModal), QString::fromStdString(m_dir / "elsewhere"));
-      ChooseFile(QStringLiteral("x"))(pModal);
+      started = ShownFolder(pModal);
+      then(pModal);
     });
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-  }
-  CFileDialog dlg = ViewerDialog();
-  QString started;
-  ModalScript script([&](QWidget* pModal) {
-    if (QDialog* pDialog = AsFileDialog(pModal)) {
-      started = ShownFolder(pDialog);
-      pDialog->reject();
-    }
-  });
-  dlg.DoModal();
-  EXPECT_EQ(started, here);
+    dlg.DoModal();
+    return started;
+  };
+  const QString here = QDir(QString::fromStdString(m_dir.Path())).canonicalPath();
+  // The user wanders off and chooses a file there, by a typed folder, then by a typed path.
+  EXPECT_EQ(startsIn(ChooseFileFrom(m_dir / "elsewhere", QStringLiteral("x"))), here);
+  EXPECT_EQ(startsIn(ChooseFile(here + QStringLiteral("/other/y"))), here + QStringLiteral("/elsewhere"));
+  EXPECT_EQ(startsIn([](QWidget* pModal) {
+              auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+              ASSERT_NE(pName, nullptr);
+              pName->setText(QStringLiteral(".."));
+              QTest::keyClick(pName, Qt::Key_Return);
+              Reject()(pModal);
+            }),
+            here + QStringLiteral("/other"));
+  EXPECT_EQ(startsIn(Reject()), here + QStringLiteral("/other"));
 }
 
 // The names of the entries of a folder that were opened or read since the watch began.
