@@ -18,8 +18,9 @@ public:
   CFileDialog& operator=(const CFileDialog&) = delete;
   virtual ~CFileDialog();
 
-  // IDOK or IDCANCEL. Owned by the application's main window when no parent is given. Nothing of
-  // the dialog's (last folder, history) is remembered between runs.
+  // IDOK or IDCANCEL. Owned by the application's main window when no parent is given. The first
+  // dialog opens in the current directory, each later one in the folder the last file was chosen
+  // from; nothing of the dialog's is kept past the program's run.
   virtual INT_PTR DoModal();
   // The full path chosen, empty after a cancel.
   [[nodiscard]] CString GetPathName() const { return m_strPathName; }

@@ -81,6 +81,36 @@ CString operator+(LPCTSTR a, const CString& b) {
 
 namespace {
 
+// The length of the well-formed UTF-8 character at s[i] (1 to 4), or 0 where the byte begins none:
+// a stray continuation, an overlong form, a surrogate, a code point past U+10FFFF, or a character
+// cut short.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+  const auto at = [&s](std::size_t n) { return static_cast<unsigned char>(s[n]); };
+  const unsigned char by = at(i);
+  if (by < 0x80) return 1;
+  std::size_t nLength = 0;
+  unsigned char lo = 0x80;  // the range of the second byte
+  unsigned char hi = 0xBF;
+  if (by >= 0xC2 && by <= 0xDF) {
+    nLength = 2;
+  } else if (by >= 0xE0 && by <= 0xEF) {
+    nLength = 3;
+    lo = by == 0xE0 ? 0xA0 : 0x80;
+    hi = by == 0xED ? 0x9F : 0xBF;
+  } else if (by >= 0xF0 && by <= 0xF4) {
+    nLength = 4;
+    lo = by == 0xF0 ? 0x90 : 0x80;
+    hi = by == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (i + nLength > s.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (std::size_t n = 2; n < nLength; ++n) {
+    if ((at(i + n) & 0xC0) != 0x80) return 0;
+  }
+  return nLength;
+}
+
 // The code points of two or three UTF-8 bytes that AfxEscapeText writes out, or 0.
 char32_t EscapedCodePoint(const std::string& s, std::size_t i, std::size_t* pLength) {
   const auto at = [&s](std::size_t n) { return static_cast<unsigned char>(s[n]); };
@@ -104,6 +134,13 @@ char32_t EscapedCodePoint(const std::string& s, std::size_t i, std::size_t* pLen
   return 0;
 }
 
+int HexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 CString AfxEscapeText(const CString& str) {
@@ -122,7 +159,8 @@ CString AfxEscapeText(const CString& str) {
       out += "\\t";
     } else if (by == '\r') {
       out += "\\r";
-    } else if (by < 0x20 || by == 0x7F) {
+    } else if (by < 0x20 || by == 0x7F || Utf8Length(s, i) == 0) {
+      // A control, or a byte that forms no character (a name in another encoding): as itself.
       out += "\\x";
       out += kHex[by >> 4];
       out += kHex[by & 0xF];
@@ -132,9 +170,51 @@ CString AfxEscapeText(const CString& str) {
         out += kHex[(cp >> nShift) & 0xF];
       }
     } else {
-      out += static_cast<char>(by);
+      nLength = Utf8Length(s, i);
+      out.append(s, i, nLength);
     }
     i += nLength;
+  }
+  return CString(std::string_view(out));
+}
+
+CString AfxUnescapeText(const CString& str) {
+  const std::string& s = str.GetString();
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char ch = s[i];
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if (ch != '\\') {
+      out += ch;
+    } else if (next == '\\') {
+      out += '\\';
+      ++i;
+    } else if (next == 'n' || next == 't' || next == 'r') {
+      out += next == 'n' ? '\n' : next == 't' ? '\t' : '\r';
+      ++i;
+    } else if (next == 'x' && i + 3 < s.size() && HexValue(s[i + 2]) >= 0 && HexValue(s[i + 3]) >= 0) {
+      out += static_cast<char>(HexValue(s[i + 2]) * 16 + HexValue(s[i + 3]));
+      i += 3;
+    } else if (next == 'u' && i + 5 < s.size() && HexValue(s[i + 2]) >= 0 && HexValue(s[i + 3]) >= 0 &&
+               HexValue(s[i + 4]) >= 0 && HexValue(s[i + 5]) >= 0) {
+      const int cp = ((HexValue(s[i + 2]) * 16 + HexValue(s[i + 3])) * 16 + HexValue(s[i + 4])) * 16 +
+                     HexValue(s[i + 5]);
+      // Every code point AfxEscapeText writes so is below U+0800 or in the three-byte range.
+      if (cp < 0x80) {
+        out += static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      }
+      i += 5;
+    } else {
+      out += ch;  // a backslash that begins no escape is itself
+    }
   }
   return CString(std::string_view(out));
 }

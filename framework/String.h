@@ -44,8 +44,13 @@ private:
   std::string m_str;
 };
 
-// A UTF-8 text with what could hide, break or reorder its characters written out visibly, so that
-// no text can pass for another when it is shown: control characters as C escapes ("\n", "\t",
+// A text of UTF-8 bytes, or of bytes that are not, with what could hide, break or reorder its characters
+// written out visibly, so that no text can pass for another when it is shown: control characters as C escapes
+// ("\n", "\t",
 // "\x1b"), the C1 controls, the bidirectional controls and the line and paragraph separators as
-// "\u202e", and a backslash as "\\". Everything else stays as it is.
+// "\u202e", a byte that forms no UTF-8 character (a name in another encoding) as "\x83", and a
+// backslash as "\\". Everything else stays as it is.
 [[nodiscard]] CString AfxEscapeText(const CString& str);
+// The bytes a text written so stands for: AfxUnescapeText(AfxEscapeText(s)) is s. A backslash that
+// begins no escape stands for itself.
+[[nodiscard]] CString AfxUnescapeText(const CString& str);

@@ -9,9 +9,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,12 +43,12 @@ std::string Join(const std::string& strFolder, const std::string& strName) {
   return strFolder + (strFolder == "/" ? "" : "/") + strName;
 }
 
-std::string Encode(const QString& str) {
-  return QFile::encodeName(str).toStdString();
-}
-
-QString Decode(const std::string& str) {
-  return QFile::decodeName(QByteArray::fromStdString(str));
+// A path copied from a terminal or a file ends in a line break, which no one means as part of a name.
+QString WithoutLineBreak(QString str) {
+  while (str.endsWith(QLatin1Char('\n')) || str.endsWith(QLatin1Char('\r'))) {
+    str.chop(1);
+  }
+  return str;
 }
 
 // "~" and "~/..." are the user's home, as in a shell.
@@ -177,7 +175,7 @@ FileChooser::FileChooser(QWidget* pParent)
   connect(m_pTypes, qOverload<int>(&QComboBox::activated), this, &FileChooser::ApplyTypeFilter);
   connect(m_pToParent, &QToolButton::clicked, this, &FileChooser::ToParent);
   connect(m_pLookIn, qOverload<int>(&QComboBox::activated), this,
-          [this](int nIndex) { SetFolder(Encode(m_pLookIn->itemData(nIndex).toString())); });
+          [this](int nIndex) { SetFolder(m_pLookIn->itemData(nIndex).toByteArray().toStdString()); });
   connect(m_pModel, &FolderModel::FolderRead, this, [this] { m_pList->viewport()->unsetCursor(); });
   connect(m_pOtherFolder, &FolderModel::FolderRead, this, [this] {
     if (m_pName->hasFocus()) {
@@ -213,11 +211,17 @@ void FileChooser::SetNameFilters(const QStringList& captions, const QList<QStrin
 }
 
 void FileChooser::ApplyTypeFilter(int nIndex) {
-  m_pModel->SetNameFilters(nIndex >= 0 && nIndex < m_typePatterns.size() ? m_typePatterns.at(nIndex)
-                                                                         : QStringList());
+  std::vector<std::string> patterns;
+  if (nIndex >= 0 && nIndex < m_typePatterns.size()) {
+    for (const QString& pattern : m_typePatterns.at(nIndex)) {
+      patterns.push_back(pattern.toStdString());
+    }
+  }
+  m_pModel->SetNameFilters(patterns);
 }
 
 void FileChooser::SetFolder(const std::string& strFolder) {
+  DropLookup();
   m_pList->viewport()->setCursor(Qt::BusyCursor);
   m_pModel->SetFolder(strFolder);
   ShowFolder();
@@ -233,10 +237,10 @@ void FileChooser::ShowFolder() {
   m_pLookIn->clear();
   for (std::size_t at = 0; at != std::string::npos; at = folder.find('/', at + 1)) {
     const std::string above = at == 0 ? "/" : folder.substr(0, at);
-    m_pLookIn->addItem(Decode(above), Decode(above));
+    m_pLookIn->addItem(ShownName(above), QByteArray::fromStdString(above));
   }
   if (folder != "/") {
-    m_pLookIn->addItem(Decode(folder), Decode(folder));
+    m_pLookIn->addItem(ShownName(folder), QByteArray::fromStdString(folder));
   }
   m_pLookIn->setCurrentIndex(m_pLookIn->count() - 1);
   m_pToParent->setEnabled(folder != "/");
@@ -251,24 +255,25 @@ void FileChooser::ToParent() {
 }
 
 void FileChooser::accept() {
-  if (!isVisible() || m_nResolving != 0) {
+  if (!isVisible()) {
     return;
   }
+  DropLookup();
   m_pCompleter->popup()->hide();
-  const QString text = m_pName->text();
+  const QString text = WithoutLineBreak(m_pName->text());
   if (text.isEmpty()) {
     if (m_pList->currentIndex().isValid()) {
       Activate(m_pList->currentIndex());
     }
     return;
   }
-  const std::string typed = ExpandTilde(Encode(text));
+  const std::string typed = ExpandTilde(TypedName(text));
   const std::size_t slash = typed.rfind('/');
   const std::string last = typed.substr(slash == std::string::npos ? 0 : slash + 1);
   if (last.find_first_of("*?") != std::string::npos) {
     // A pattern filters the list, in the folder it names.
-    m_pModel->SetNameFilters({Decode(last)});
-    m_pName->setText(Decode(last));
+    m_pModel->SetNameFilters({last});
+    m_pName->setText(ShownName(last));
     if (slash != std::string::npos) {
       Resolve(typed.substr(0, slash + 1));
     }
@@ -277,7 +282,7 @@ void FileChooser::accept() {
   // A file listed here is taken as listed, without asking the file system again.
   if (const int nRow = slash == std::string::npos ? m_pModel->RowOf(typed) : -1;
       nRow >= 0 && m_pModel->KindAt(nRow) == EntryKind::File) {
-    Choose(Join(m_pModel->Folder(), typed));
+    Choose(Join(m_pModel->Folder(), typed), m_pModel->Folder());
     return;
   }
   Resolve(typed);
@@ -318,9 +323,15 @@ void FileChooser::Resolve(const std::string& strTyped) {
   setCursor(Qt::BusyCursor);
 }
 
-void FileChooser::TakeResolved(const ResolvedPath& resolved) {
+void FileChooser::DropLookup() {
+  // A lookup still in flight is overtaken by what the user asks for now; its answer, if it ever
+  // comes, goes nowhere.
   m_nResolving = 0;
   unsetCursor();
+}
+
+void FileChooser::TakeResolved(const ResolvedPath& resolved) {
+  DropLookup();
   switch (resolved.kind) {
     case ResolvedPath::Folder: {
       const QString text = m_pName->text();
@@ -332,7 +343,7 @@ void FileChooser::TakeResolved(const ResolvedPath& resolved) {
       break;
     }
     case ResolvedPath::File:
-      Choose(resolved.path);
+      Choose(resolved.path, resolved.folder);
       break;
     case ResolvedPath::Invalid:
       QApplication::beep();
@@ -340,19 +351,21 @@ void FileChooser::TakeResolved(const ResolvedPath& resolved) {
   }
 }
 
-void FileChooser::Choose(const std::string& strPath) {
+void FileChooser::Choose(const std::string& strPath, const std::string& strFolder) {
+  DropLookup();
   m_strChosen = strPath;
+  m_strChosenFolder = strFolder;
   if (!m_strDefaultSuffix.isEmpty()) {
     const std::size_t slash = strPath.rfind('/');
     if (strPath.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
-      m_strChosen.append(".").append(Encode(m_strDefaultSuffix));
+      m_strChosen.append(".").append(m_strDefaultSuffix.toStdString());
     }
   }
   QDialog::accept();
 }
 
 void FileChooser::Activate(const QModelIndex& index) {
-  if (!index.isValid() || m_nResolving != 0) {
+  if (!index.isValid()) {
     return;
   }
   const std::string name = m_pModel->NameAt(index.row());
@@ -363,7 +376,7 @@ void FileChooser::Activate(const QModelIndex& index) {
       m_pName->clear();
       break;
     case EntryKind::File:
-      Choose(Join(m_pModel->Folder(), name));
+      Choose(Join(m_pModel->Folder(), name), m_pModel->Folder());
       break;
     default:
       // A link, or a kind not known yet: where it leads decides.
@@ -375,16 +388,16 @@ void FileChooser::Activate(const QModelIndex& index) {
 void FileChooser::CurrentChanged(const QModelIndex& index) {
   // As the user moves through the list, the name box names the file they are on.
   if (index.isValid() && m_pList->hasFocus() && m_pModel->KindAt(index.row()) != EntryKind::Folder) {
-    m_pName->setText(Decode(m_pModel->NameAt(index.row())));
+    m_pName->setText(ShownName(m_pModel->NameAt(index.row())));
   }
 }
 
 void FileChooser::Complete(const QString& strText) {
-  const std::string typed = ExpandTilde(Encode(strText));
+  const std::string typed = ExpandTilde(TypedName(strText));
   const std::size_t slash = typed.rfind('/');
   QStringList found;
   if (slash == std::string::npos) {
-    found = m_pModel->Completions(strText, kMostCompletions);
+    found = m_pModel->Completions(typed, kMostCompletions);
   } else if (!strText.isEmpty()) {
     // In the folder the path names, read on the side; as typed, so ".." goes where the kernel takes it.
     const std::string folder = typed.front() == '/' ? typed.substr(0, slash + 1)
@@ -393,8 +406,7 @@ void FileChooser::Complete(const QString& strText) {
       m_pOtherFolder->SetFolder(folder);
     }
     const QString typedFolder = strText.left(strText.lastIndexOf(QLatin1Char('/')) + 1);
-    for (const QString& name :
-         m_pOtherFolder->Completions(Decode(typed.substr(slash + 1)), kMostCompletions)) {
+    for (const QString& name : m_pOtherFolder->Completions(typed.substr(slash + 1), kMostCompletions)) {
       found << typedFolder + name;
     }
   }

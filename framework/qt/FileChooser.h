@@ -41,6 +41,8 @@ public:
 
   // The path chosen, in the file system's own bytes: a file's real parent folder and its name.
   [[nodiscard]] const std::string& ChosenPath() const { return m_strChosen; }
+  // The real folder it was chosen from, or empty where its folder cannot be walked.
+  [[nodiscard]] const std::string& ChosenFolder() const { return m_strChosenFolder; }
 
   // What the name box holds is opened: a file ends the dialog, a folder is entered, a "*" or "?"
   // filters the list.
@@ -51,8 +53,9 @@ protected:
 
 private:
   void Resolve(const std::string& strTyped);
+  void DropLookup();
   void TakeResolved(const ResolvedPath& resolved);
-  void Choose(const std::string& strPath);
+  void Choose(const std::string& strPath, const std::string& strFolder);
   void Activate(const QModelIndex& index);
   void CurrentChanged(const QModelIndex& index);
   void ApplyTypeFilter(int nIndex);
@@ -74,6 +77,7 @@ private:
   QList<QStringList> m_typePatterns;
   QString m_strDefaultSuffix;
   std::string m_strChosen;
+  std::string m_strChosenFolder;
   int m_nResolving = 0;  // the number of the lookup whose answer is awaited, or 0
   int m_nLastLookup = 0;
 };

@@ -7,16 +7,35 @@
 #include "framework/qt/Text.h"
 #include "framework/qt/WindowPlacement.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPixmapCache>
 #include <QStringList>
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
 
 #include <optional>
 
 namespace {
+
+// The folder the last file was chosen from, and the current directory then. The platform's dialog
+// made the chosen folder the current directory, where the next one opens; this one leaves the
+// process's directory alone (a directory in use keeps its file system from being unmounted) and
+// opens there instead, unless the directory has been changed since. Kept for the run only.
+std::string g_strLastFolder;
+std::string g_strCurrentThen;
+
+// The current directory in its own bytes, whatever their encoding.
+std::string CurrentFolder() {
+  std::string folder(PATH_MAX, '\0');
+  if (::getcwd(folder.data(), folder.size()) == nullptr) {
+    return "/";
+  }
+  folder.resize(std::strlen(folder.c_str()));
+  return folder;
+}
 
 struct NameFilter {
   QString caption;
@@ -101,8 +120,9 @@ INT_PTR CFileDialog::RunChooser() {
   if (!m_strFileName.IsEmpty()) {
     dlg.SetFileName(qtport::ToQString(m_strFileName));
   }
-  // Each run starts afresh in the current directory, whatever the dialog saw before.
-  dlg.SetFolder(QFile::encodeName(QDir::currentPath()).toStdString());
+  // The first run starts in the current directory, each later one where the last file was chosen from.
+  const std::string current = CurrentFolder();
+  dlg.SetFolder(!g_strLastFolder.empty() && current == g_strCurrentThen ? g_strLastFolder : current);
 
   // Centred on the window it opens over, as the layer's own dialogs are, and never larger than the
   // screen.
@@ -111,6 +131,10 @@ INT_PTR CFileDialog::RunChooser() {
   if (run.Exec() != QDialog::Accepted || dlg.ChosenPath().empty()) {
     return IDCANCEL;
   }
-  m_strPathName = dlg.ChosenPath().c_str();
+  m_strPathName = CString(std::string_view(dlg.ChosenPath()));
+  if (!dlg.ChosenFolder().empty()) {
+    g_strLastFolder = dlg.ChosenFolder();
+    g_strCurrentThen = current;
+  }
   return IDOK;
 }

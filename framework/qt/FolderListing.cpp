@@ -279,7 +279,9 @@ std::shared_ptr<std::atomic<bool>> ReadFolderInBackground(
   return pStop;
 }
 
-ResolvedPath ResolvePath(const std::string& strBase, const std::string& strTyped) {
+namespace {
+
+ResolvedPath ResolveAsTyped(const std::string& strBase, const std::string& strTyped) {
   ResolvedPath result;
   if (strTyped.empty()) return result;
   std::string path = strTyped.front() == '/' ? strTyped : strBase + (strBase == "/" ? "" : "/") + strTyped;
@@ -303,9 +305,30 @@ ResolvedPath ResolvePath(const std::string& strBase, const std::string& strTyped
   // that a link is shown by its own name.
   const std::string parent = real(slash == 0 ? "/" : path.substr(0, slash));
   result.kind = ResolvedPath::File;
+  result.folder = parent;
   // A parent that cannot be walked leaves the path for the open to report why.
   result.path = parent.empty() ? path : parent + (parent == "/" ? "" : "/") + name;
   return result;
+}
+
+bool Names(const ResolvedPath& resolved) {
+  struct stat st {};
+  return resolved.kind == ResolvedPath::Folder ||
+         (resolved.kind == ResolvedPath::File && ::lstat(resolved.path.c_str(), &st) == 0);
+}
+
+}  // namespace
+
+ResolvedPath ResolvePath(const std::string& strBase, const std::string& strTyped) {
+  ResolvedPath resolved = ResolveAsTyped(strBase, strTyped);
+  const std::size_t first = strTyped.find_first_not_of(' ');
+  const std::size_t last = strTyped.find_last_not_of(' ');
+  if (first == std::string::npos || (first == 0 && last + 1 == strTyped.size()) || Names(resolved)) {
+    return resolved;
+  }
+  // Spaces around a name that exists only without them came with it when it was copied.
+  ResolvedPath trimmed = ResolveAsTyped(strBase, strTyped.substr(first, last + 1 - first));
+  return Names(trimmed) ? trimmed : resolved;
 }
 
 }  // namespace qtport

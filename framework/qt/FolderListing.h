@@ -101,9 +101,12 @@ std::shared_ptr<std::atomic<bool>> ReadFolderInBackground(
 // How a typed path resolves, as the kernel takes it.
 struct ResolvedPath {
   enum Kind { Folder, File, Invalid } kind = Invalid;
-  std::string path;  // a folder: its real path; a file: its parent's real path and its own name
+  std::string path;    // a folder: its real path; a file: its parent's real path and its own name
+  std::string folder;  // a file's parent's real path, or empty where the parent cannot be walked
 };
-// strBase is the folder a relative path starts from; strTyped has "~" already expanded.
+// strBase is the folder a relative path starts from; strTyped has "~" already expanded. A path with
+// spaces before or after it that names nothing is taken without them where that names an entry; a
+// name that is new keeps the spaces it was typed with.
 [[nodiscard]] ResolvedPath ResolvePath(const std::string& strBase, const std::string& strTyped);
 
 // Natural order of names: ASCII letters without case, digit runs by their value, then byte order.

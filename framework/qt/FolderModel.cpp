@@ -1,9 +1,10 @@
 #include "framework/qt/FolderModel.h"
 
+#include "framework/String.h"
 #include "framework/qt/StyleIcon.h"
+#include "framework/qt/Text.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <fnmatch.h>
 
@@ -11,13 +12,13 @@
 
 namespace qtport {
 
-namespace {
-
-QString Decode(std::string_view name) {
-  return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+QString ShownName(std::string_view bytes) {
+  return ToQString(AfxEscapeText(CString(bytes)));
 }
 
-}  // namespace
+std::string TypedName(const QString& strText) {
+  return AfxUnescapeText(FromQString(strText)).GetString();
+}
 
 FolderModel::FolderModel(QObject* pParent)
     : QAbstractListModel(pParent), m_pMailbox(std::make_shared<Mailbox>(this)) {}
@@ -79,14 +80,10 @@ void FolderModel::TakeLateKind(LateKind late) {
   }
 }
 
-void FolderModel::SetNameFilters(const QStringList& patterns) {
-  std::vector<std::string> encoded;
-  for (const QString& pattern : patterns) {
-    if (pattern == QLatin1String("*")) {
-      encoded.clear();
-      break;
-    }
-    encoded.push_back(QFile::encodeName(pattern).toStdString());
+void FolderModel::SetNameFilters(const std::vector<std::string>& patterns) {
+  std::vector<std::string> encoded = patterns;
+  if (std::find(patterns.begin(), patterns.end(), "*") != patterns.end()) {
+    encoded.clear();
   }
   if (encoded == m_patterns) {
     return;
@@ -132,7 +129,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
-      return Decode(m_pListing->Name(entry));
+      return ShownName(m_pListing->Name(entry));
     case Qt::DecorationRole:
       return IconOf(entry);
     default:
@@ -170,12 +167,11 @@ int FolderModel::RowOf(const std::string& strName) const {
   return -1;
 }
 
-QStringList FolderModel::Completions(const QString& strPrefix, int nMost) const {
+QStringList FolderModel::Completions(const std::string& prefix, int nMost) const {
   QStringList found;
   if (m_pListing == nullptr) {
     return found;
   }
-  const std::string prefix = QFile::encodeName(strPrefix).toStdString();
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const std::uint32_t i : m_rows) {
     const FolderEntry& entry = m_pListing->entries[i];
@@ -184,7 +180,7 @@ QStringList FolderModel::Completions(const QString& strPrefix, int nMost) const 
                                                    [&](char a, char b) { return lower(a) == lower(b); })) {
       continue;
     }
-    found << Decode(name) + (entry.kind == EntryKind::Folder ? QStringLiteral("/") : QString());
+    found << ShownName(name) + (entry.kind == EntryKind::Folder ? QStringLiteral("/") : QString());
     if (found.size() >= nMost) {
       break;
     }

@@ -12,9 +12,17 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qtport {
+
+// A name or path in the file system's bytes as the dialog shows it: written out as the window's
+// labels write theirs (AfxEscapeText), so that a byte of another encoding shows as "\x83", a
+// direction control as "\u202e", and two names never look the same.
+[[nodiscard]] QString ShownName(std::string_view bytes);
+// The bytes a name typed or shown so stands for.
+[[nodiscard]] std::string TypedName(const QString& strText);
 
 class FolderModel final : public QAbstractListModel {
   Q_OBJECT
@@ -30,9 +38,9 @@ public:
   void SetFolder(const std::string& strFolder);
   [[nodiscard]] const std::string& Folder() const { return m_strFolder; }
   [[nodiscard]] bool IsReading() const { return m_pListing == nullptr; }
-  // Files whose names match none of the patterns ("*.txt", as the shell matches, case aside) are left
-  // out; folders never are. No patterns, or "*", keeps every file.
-  void SetNameFilters(const QStringList& patterns);
+  // Files whose names match none of the patterns ("*.txt", as the shell matches, case aside; in the
+  // file system's bytes) are left out; folders never are. No patterns, or "*", keeps every file.
+  void SetNameFilters(const std::vector<std::string>& patterns);
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -42,8 +50,9 @@ public:
   [[nodiscard]] EntryKind KindAt(int nRow) const;
   // The row of a name, or -1.
   [[nodiscard]] int RowOf(const std::string& strName) const;
-  // Names that begin with strPrefix, case aside, folders with a '/' after them; at most nMost.
-  [[nodiscard]] QStringList Completions(const QString& strPrefix, int nMost) const;
+  // Names that begin with the bytes strPrefix, ASCII case aside, as shown, folders with a '/' after
+  // them; at most nMost.
+  [[nodiscard]] QStringList Completions(const std::string& strPrefix, int nMost) const;
 
 Q_SIGNALS:
   // The folder has been read; nError is the system's reason when it could not be.

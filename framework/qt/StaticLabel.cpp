@@ -44,10 +44,10 @@ QString ElidePath(const QString& text, const QFontMetrics& metrics, int cxWidth)
 
 StaticLabel::StaticLabel(DWORD dwStyle, QWidget* pParent) : QLabel(pParent), m_dwStyle(dwStyle) {}
 
-void StaticLabel::SetWindowText(const QString& strText) {
-  m_strText = strText;
+void StaticLabel::SetWindowText(const CString& strText, UINT nCodePage) {
+  m_strText = nCodePage == CP_UTF8 ? strText : FromQString(ToQString(strText, nCodePage));
   // The label shows, and a screen reader reads, the text with its controls written out.
-  setText(ToQString(AfxEscapeText(FromQString(strText))));
+  setText(ToQString(AfxEscapeText(m_strText)));
   UpdateToolTip();
 }
 
@@ -139,7 +139,7 @@ QWidget* CreateStatic(const AFX_DLGITEM& item, QWidget* pParent) {
     }
   } else {
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pLabel->SetWindowText(ToQString(item.lpszText, item.nCodePage));
+    pLabel->SetWindowText(CString(item.lpszText), item.nCodePage);
   }
   if ((item.dwExStyle & WS_EX_CLIENTEDGE) != 0) {
     // The client edge: two pixels, sunken, around the control.

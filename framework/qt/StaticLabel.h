@@ -3,6 +3,7 @@
 // Private to the layer: the static control's widget, a text label or an icon.
 
 #include "framework/Resources.h"
+#include "framework/String.h"
 
 #include <QLabel>
 
@@ -20,9 +21,10 @@ class StaticLabel final : public QLabel {
 public:
   StaticLabel(DWORD dwStyle, QWidget* pParent);
 
-  // The text as the program gave it and as GetWindowText returns it.
-  void SetWindowText(const QString& strText);
-  [[nodiscard]] const QString& WindowText() const { return m_strText; }
+  // The text as the program gave it, in nCodePage, and as GetWindowText returns it. Its bytes are
+  // written out from the bytes themselves, so that one that forms no character shows as itself.
+  void SetWindowText(const CString& strText, UINT nCodePage);
+  [[nodiscard]] const CString& WindowText() const { return m_strText; }
   // What is drawn: the shown text, or, where it does not fit a path label, its shortened form.
   [[nodiscard]] QString DrawnText() const;
   // Where the character of text() at nOffset is drawn, in the label's coordinates; empty past the
@@ -38,7 +40,7 @@ private:
   void UpdateToolTip();
 
   DWORD m_dwStyle;
-  QString m_strText;
+  CString m_strText;  // UTF-8, or the bytes as given
 };
 
 // The static control's widget for a template item, created as a child of pParent with the item's

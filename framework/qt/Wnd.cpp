@@ -122,11 +122,13 @@ void CWnd::SetWindowText(LPCTSTR lpszString) {
     return;
   }
   const qtport::WindowRecord& record = qtport::Record(m_hWnd);
-  const QString text = qtport::ToQString(CString(lpszString == nullptr ? "" : lpszString), record.nCodePage);
+  const CString str(lpszString == nullptr ? "" : lpszString);
+  if (record.kind == qtport::WindowKind::Static) {
+    static_cast<qtport::StaticLabel*>(m_hWnd)->SetWindowText(str, record.nCodePage);
+    return;
+  }
+  const QString text = qtport::ToQString(str, record.nCodePage);
   switch (record.kind) {
-    case qtport::WindowKind::Static:
-      static_cast<qtport::StaticLabel*>(m_hWnd)->SetWindowText(text);
-      break;
     case qtport::WindowKind::Button: {
       auto* pButton = static_cast<QAbstractButton*>(m_hWnd);
       pButton->setText(text);
@@ -149,7 +151,7 @@ CString CWnd::GetWindowText() const {
   }
   switch (pRecord->kind) {
     case qtport::WindowKind::Static:
-      return qtport::FromQString(static_cast<const qtport::StaticLabel*>(m_hWnd)->WindowText());
+      return static_cast<const qtport::StaticLabel*>(m_hWnd)->WindowText();
     case qtport::WindowKind::Button:
       return qtport::FromQString(static_cast<const QAbstractButton*>(m_hWnd)->text());
     case qtport::WindowKind::Edit:

@@ -496,6 +496,10 @@ TEST(CFileExceptionTest, ReasonIsInTheMessagesLanguageWhateverTheLocale) {
   const CFileException odd(CFileException::Operation::read, EIO, "/x/a\nb\xE2\x80\xAEgnp.exe");
   EXPECT_EQ(odd.GetErrorMessage(),
             CString("ファイル \"/x/a\\nb\\u202egnp.exe\" を読み込めません。\n理由: 入出力エラーです"));
+  // A name in another encoding is named byte for byte, as the path label shows it.
+  const CFileException latin1(CFileException::Operation::read, EIO, "/x/caf\xE9.bin");
+  EXPECT_EQ(latin1.GetErrorMessage(),
+            CString("ファイル \"/x/caf\\xe9.bin\" を読み込めません。\n理由: 入出力エラーです"));
 }
 
 }  // namespace

@@ -75,12 +75,30 @@ TEST(CStringTest, EscapedTextShowsWhatCouldHideOrReorderCharacters) {
        "2\xE2\x80\xA9"
        "3\xC2\x85",
        "1\\u20282\\u20293\\u0085"},
-      // Neighbours of those that stay: an en dash, a no-break space, and bytes that are no UTF-8.
-      {"\xE2\x80\x93 \xC2\xA0 \xE2\x80", "\xE2\x80\x93 \xC2\xA0 \xE2\x80"},
+      // Neighbours of those that stay: an en dash, a no-break space, a character of four bytes.
+      {"\xE2\x80\x93 \xC2\xA0 \xF0\x9F\x98\x80", "\xE2\x80\x93 \xC2\xA0 \xF0\x9F\x98\x80"},
+      // Bytes that form no UTF-8 character, each as itself: a name in code page 932 ("テスト"), one
+      // in Latin-1, a character cut short, an overlong '/', a surrogate, a stray continuation.
+      {"\x83\x65\x83\x58\x83\x67.txt", "\\x83e\\x83X\\x83g.txt"},
+      {"caf\xE9.bin", "caf\\xe9.bin"},
+      {"\xE2\x80", "\\xe2\\x80"},
+      {"\xC0\xAF \xED\xA0\x80 \x80", "\\xc0\\xaf \\xed\\xa0\\x80 \\x80"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AfxEscapeText(c.text).GetString(), c.expected) << c.text;
   }
+}
+
+// A name shown written out and typed back as shown is the same bytes, so a name in any encoding
+// can be picked and opened by what the user sees.
+TEST(CStringTest, UnescapedTextGivesBackTheBytesThatWereWrittenOut) {
+  for (const char* text : {"caf\xE9.bin", "\x83\x65\x83\x58\x83\x67.txt", "a\nb\t\r\x1b\x7f",
+                           "back\\slash\\x41", "\xE2\x80\xAEgnp.exe \xC2\x85 \xD8\x9C", "日本語"}) {
+    EXPECT_EQ(AfxUnescapeText(AfxEscapeText(text)).GetString(), text) << text;
+  }
+  // As a user types them: hexadecimal digits in either case, and backslashes that begin no escape.
+  EXPECT_EQ(AfxUnescapeText("caf\\xE9 \\u00e9").GetString(), "caf\xE9 \xC3\xA9");
+  EXPECT_EQ(AfxUnescapeText("a\\b \\x4 \\u12 end\\").GetString(), "a\\b \\x4 \\u12 end\\");
 }
 
 TEST(CStringTest, SetAtAndTrimRight) {

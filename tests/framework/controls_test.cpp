@@ -432,6 +432,10 @@ TEST_F(ControlsTest, ALabelShowsWhatItsTextHoldsAndObeysNone) {
       {"/tmp/tab\there\x1b[31m", "/tmp/tab\\there\\x1b[31m"},
       {"/tmp/back\\slash", "/tmp/back\\\\slash"},
       {"/tmp/日本語 & more", "/tmp/日本語 & more"},
+      // Names in other encodings, each byte that forms no character as itself: "テスト" in code
+      // page 932, "café" in Latin-1.
+      {"/tmp/\x83\x65\x83\x58\x83\x67.txt", "/tmp/\\x83e\\x83X\\x83g.txt"},
+      {"/tmp/caf\xE9.bin", "/tmp/caf\\xe9.bin"},
   };
   for (const int nID : {IDC_PATH, IDC_LABEL}) {
     CWnd* pWnd = m_dlg.GetDlgItem(nID);

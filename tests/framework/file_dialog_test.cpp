@@ -140,6 +140,20 @@ QStringList EnabledNames(QWidget* pDialog, int nExpected) {
   return names;
 }
 
+// Goes to folder first, as a user would by typing it, then chooses typed there: a dialog opens where
+// the last file was chosen from, and each case of a table starts from the same place.
+ModalScript::Answer ChooseFileFrom(const std::filesystem::path& folder, const QString& strTyped) {
+  return [folder, strTyped](QWidget* pModal) {
+    auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    const QString shown = QString::fromStdString(std::filesystem::canonical(folder).string());
+    pName->setText(shown);
+    QTest::keyClick(pName, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownFolder(pModal) == shown; }, 3000));
+    ChooseFile(strTyped)(pModal);
+  };
+}
+
 const LPCTSTR kAllFiles = "すべてのﾌｧｲﾙ (*.*)|*.*||";
 
 // The main window the dialog opens over: a window of a dump's window's size, in the dialog font.
@@ -202,7 +216,7 @@ TEST_F(FileDialogTest, ReturnsTheFullPathOfWhatTheUserTyped) {
       WriteFile(m_dir / c.existing, "x");
     }
     CFileDialog dlg(TRUE, "", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAllFiles);
-    ModalScript script(ChooseFile(QString::fromUtf8(c.typed)));
+    ModalScript script(ChooseFileFrom(m_dir.Path(), QString::fromUtf8(c.typed)));
 
     EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
     EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
@@ -228,7 +242,7 @@ TEST_F(FileDialogTest, TakesDotDotAfterALinkAsTheKernelDoes) {
   const CurrentDir cwd(m_dir.Path());
   for (const ChoiceCase& c : cases) {
     CFileDialog dlg = ViewerDialog();
-    ModalScript script(ChooseFile(QString::fromUtf8(c.typed)));
+    ModalScript script(ChooseFileFrom(m_dir.Path(), QString::fromUtf8(c.typed)));
     EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
     EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
   }
@@ -440,33 +454,257 @@ TEST_F(FileDialogTest, FilterEntriesShowTheirCaptionsAndMatchTheirPatterns) {
   }
 }
 
-TEST_F(FileDialogTest, EachRunStartsInTheCurrentDirectory) {
-  std::filesystem::create_directory(m_dir.Path() / "elsewhere");
+// Names as a folder holds them, bytes of any encoding, and as the dialog shows them: written out as
+// the main window's path label writes them, so that no two look the same and none is reordered.
+struct ShownName {
+  std::string bytes;
+  QString shown;
+};
+const ShownName kOddNames[] = {
+    {"\x83\x65\x83\x58\x83\x67.txt", QStringLiteral("\\x83e\\x83X\\x83g.txt")},  // "テスト" in code page 932
+    {"caf\xE9.bin", QStringLiteral("caf\\xe9.bin")},                             // "café" in Latin-1
+    {"caf\xE8.bin", QStringLiteral("caf\\xe8.bin")},                             // differs only there
+    {"evil\xE2\x80\xAEtxt.exe", QStringLiteral("evil\\u202etxt.exe")},           // a right-to-left override
+    {"two\nlines\xE2\x80\xAE"
+     "exe.txt",
+     QStringLiteral("two\\nlines\\u202eexe.txt")},
+    {"back\\slash", QStringLiteral("back\\\\slash")},
+};
+
+QListView* ListOf(QWidget* pDialog) {
+  auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
+  EXPECT_NE(pView, nullptr);
+  return pView;
+}
+
+QModelIndex RowShown(QListView* pView, const QString& shown) {
+  for (int i = 0; i < pView->model()->rowCount(); ++i) {
+    if (pView->model()->index(i, 0).data().toString() == shown) {
+      return pView->model()->index(i, 0);
+    }
+  }
+  ADD_FAILURE() << "not listed: " << shown.toStdString();
+  return {};
+}
+
+QAbstractButton* OpenButton(QWidget* pDialog) {
+  for (QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>()) {
+    if (pButton->text() == QString::fromUtf8("開く(&O)")) {
+      return pButton;
+    }
+  }
+  ADD_FAILURE() << "no Open button";
+  return nullptr;
+}
+
+struct PickCase {
+  const char* way;
+  std::function<void(QWidget* pDialog, QListView* pView, const QModelIndex& row, const QString& shown)> pick;
+};
+
+// One click and 開く once made a new file named after U+FFFD's bytes and opened that instead.
+TEST_F(FileDialogTest, ListsEveryNameWrittenOutAndOpensItWhateverItsBytes) {
+  for (const ShownName& name : kOddNames) {
+    WriteFile(m_dir / name.bytes, name.bytes);
+  }
+  const std::size_t nEntries = EntriesUnder(m_dir.Path()).size();
+  QStringList allShown;
+  for (const ShownName& name : kOddNames) {
+    allShown << name.shown;
+  }
+  allShown.sort();
+  const PickCase ways[] = {
+      {"one click, then Open",
+       [](QWidget* pDialog, QListView* pView, const QModelIndex& row, const QString& shown) {
+         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->visualRect(row).center());
+         auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(pName, nullptr);
+         EXPECT_EQ(pName->text(), shown) << "the name box names it as the list does";
+         QAbstractButton* pOpen = OpenButton(pDialog);
+         ASSERT_NE(pOpen, nullptr);
+         QTest::mouseClick(pOpen, Qt::LeftButton);
+       }},
+      {"a double-click",
+       [](QWidget*, QListView* pView, const QModelIndex& row, const QString&) {
+         const QPoint at = pView->visualRect(row).center();
+         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, at);
+       }},
+      {"typed as shown, then Enter",
+       [](QWidget* pDialog, QListView*, const QModelIndex&, const QString& shown) {
+         auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(pName, nullptr);
+         pName->setFocus();
+         QTest::keyClicks(pName, shown);
+         QTest::keyClick(pName, Qt::Key_Return);
+       }},
+  };
   const CurrentDir cwd(m_dir.Path());
-  const QString here = QDir(QString::fromStdString(m_dir.Path())).canonicalPath();
-  {
-    // The user wanders off and chooses a file there.
+  for (const PickCase& way : ways) {
+    for (const ShownName& name : kOddNames) {
+      CFileDialog dlg = ViewerDialog();
+      QStringList listed;
+      ModalScript script([&](QWidget* pModal) {
+        listed = EnabledNames(pModal, static_cast<int>(allShown.size()));
+        QListView* pView = ListOf(pModal);
+        ASSERT_NE(pView, nullptr);
+        way.pick(pModal, pView, RowShown(pView, name.shown), name.shown);
+        if (pModal->isVisible()) {
+          ADD_FAILURE() << "still open";
+          Reject()(pModal);
+        }
+      });
+      EXPECT_EQ(dlg.DoModal(), IDOK) << way.way << ": " << name.shown.toStdString();
+      EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / name.bytes)
+          << way.way << ": " << name.shown.toStdString();
+      EXPECT_EQ(listed, allShown);
+    }
+  }
+  EXPECT_EQ(EntriesUnder(m_dir.Path()).size(), nEntries) << "no file made at a name no one typed";
+}
+
+TEST_F(FileDialogTest, CompletesNamesAsTheListShowsThem) {
+  for (const ShownName& name : kOddNames) {
+    WriteFile(m_dir / name.bytes, name.bytes);
+  }
+  const CurrentDir cwd(m_dir.Path());
+  CFileDialog dlg = ViewerDialog();
+  QStringList offered;
+  ModalScript script([&](QWidget* pModal) {
+    EnabledNames(pModal, static_cast<int>(std::size(kOddNames)));
+    auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* pCompleter = pModal->findChild<QCompleter*>();
+    ASSERT_TRUE(pName != nullptr && pCompleter != nullptr);
+    pName->setFocus();
+    QTest::keyClicks(pName, QStringLiteral("caf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pCompleter->popup()->isVisible(); }, 3000));
+    for (int i = 0; i < pCompleter->completionModel()->rowCount(); ++i) {
+      offered << pCompleter->completionModel()->index(i, 0).data().toString();
+    }
+    offered.sort();
+    Reject()(pModal);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(offered, QStringList({QStringLiteral("caf\\xe8.bin"), QStringLiteral("caf\\xe9.bin")}));
+}
+
+// A folder of another encoding's name keeps its bytes: as the start folder, and in the アドレス list,
+// whose entries name it as the list does.
+TEST_F(FileDialogTest, GoesIntoAndBackToFoldersWhateverTheirBytes) {
+  const std::string folder = m_dir / "d\xE9j\xE0";
+  const std::string odd = folder + "/evil\xE2\x80\xAE";
+  std::filesystem::create_directories(odd);
+  WriteFile(folder + "/inner.bin", "x");
+  WriteFile(odd + "/deep.bin", "x");
+  const QString shownFolder =
+      QDir(QString::fromStdString(m_dir.Path())).canonicalPath() + QStringLiteral("/d\\xe9j\\xe0");
+  const CurrentDir cwd(odd);
+  CFileDialog dlg = ViewerDialog();
+  QString started;
+  QStringList startListed;
+  QStringList lookIn;
+  QStringList backListed;
+  ModalScript script([&](QWidget* pModal) {
+    started = ShownFolder(pModal);
+    startListed = EnabledNames(pModal, 1);
+    auto* pLookIn = pModal->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    ASSERT_NE(pLookIn, nullptr);
+    for (int i = 0; i < pLookIn->count(); ++i) {
+      lookIn << pLookIn->itemText(i);
+    }
+    // One folder up by the アドレス list.
+    pLookIn->setFocus();
+    QTest::keyClick(pLookIn, Qt::Key_Up);
+    backListed = EnabledNames(pModal, 2);
+    auto* pView = ListOf(pModal);
+    ASSERT_NE(pView, nullptr);
+    // And down again by a double-click.
+    const QPoint at = pView->visualRect(RowShown(pView, QStringLiteral("evil\\u202e"))).center();
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, at);
+    EnabledNames(pModal, 1);
+    ChooseFile(QStringLiteral("deep.bin"))(pModal);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(started, shownFolder + QStringLiteral("/evil\\u202e"));
+  EXPECT_EQ(startListed, QStringList({QStringLiteral("deep.bin")}));
+  EXPECT_EQ(lookIn.value(lookIn.size() - 2), shownFolder);
+  EXPECT_EQ(lookIn.value(lookIn.size() - 1), shownFolder + QStringLiteral("/evil\\u202e"));
+  EXPECT_EQ(backListed, QStringList({QStringLiteral("evil\\u202e"), QStringLiteral("inner.bin")}));
+  EXPECT_EQ(dlg.GetPathName().GetString(), odd + "/deep.bin");
+}
+
+struct PastedCase {
+  const char* typed;
+  std::vector<const char*> existing;  // files made beforehand
+  const char* expected;               // the path returned, in the folder
+};
+
+// A path copied from a terminal ends in a line break, and a name copied from a listing may bring the
+// spaces around it: the file it names is opened, not a new one made beside it.
+TEST_F(FileDialogTest, TakesAPastedNameWithoutItsLineBreakOrTheSpacesAroundIt) {
+  const PastedCase cases[] = {
+      {"h.bin\n", {"h.bin"}, "h.bin"},
+      {"h.bin\r\n", {"h.bin"}, "h.bin"},
+      {" h.bin ", {"h.bin"}, "h.bin"},
+      {"\th.bin", {"h.bin"}, "\th.bin"},  // only spaces go: a tab is part of a name
+      // A real name with spaces opens as typed, also beside one without them.
+      {" spaced.bin ", {" spaced.bin ", "spaced.bin"}, " spaced.bin "},
+      // A new name loses its line break and keeps the spaces it was typed with.
+      {"new.bin\n", {}, "new.bin"},
+      {" new.bin ", {}, " new.bin "},
+  };
+  const CurrentDir cwd(m_dir.Path());
+  for (const PastedCase& c : cases) {
+    for (const char* name : c.existing) {
+      WriteFile(m_dir / name, "x");
+    }
     CFileDialog dlg = ViewerDialog();
     ModalScript script([&](QWidget* pModal) {
       auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(pName, nullptr);
-      pName->setText(QStringLiteral("elsewhere"));
+      EnabledNames(pModal, static_cast<int>(c.existing.size()));
+      pName->setText(QString::fromUtf8(c.typed));
       QTest::keyClick(pName, Qt::Key_Return);
-      EXPECT_EQ(ShownFolder(pModal), QString::fromStdString(m_dir / "elsewhere"));
-      ChooseFile(QStringLiteral("x"))(pModal);
     });
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-  }
-  CFileDialog dlg = ViewerDialog();
-  QString started;
-  ModalScript script([&](QWidget* pModal) {
-    if (QDialog* pDialog = AsFileDialog(pModal)) {
-      started = ShownFolder(pDialog);
-      pDialog->reject();
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(dlg.GetPathName().GetString(), m_dir / c.expected) << c.typed;
+    for (const char* name : c.existing) {
+      std::filesystem::remove(m_dir / name);
     }
-  });
-  dlg.DoModal();
-  EXPECT_EQ(started, here);
+  }
+  EXPECT_EQ(EntriesUnder(m_dir.Path()), std::vector<std::string>{}) << "the dialog itself creates nothing";
+}
+
+// The first run starts in the current directory; each later one where the last file was chosen
+// from, as the platform's dialog without OFN_NOCHANGEDIR does; a cancelled run changes nothing.
+TEST_F(FileDialogTest, OpensAgainInTheFolderLastChosenFrom) {
+  std::filesystem::create_directory(m_dir.Path() / "elsewhere");
+  std::filesystem::create_directory(m_dir.Path() / "other");
+  const CurrentDir cwd(m_dir.Path());
+  const auto startsIn = [](const ModalScript::Answer& then) {
+    CFileDialog dlg = ViewerDialog();
+    QString started;
+    ModalScript script([&](QWidget* pModal) {
+      started = ShownFolder(pModal);
+      then(pModal);
+    });
+    dlg.DoModal();
+    return started;
+  };
+  const QString here = QDir(QString::fromStdString(m_dir.Path())).canonicalPath();
+  // The user wanders off and chooses a file there, by a typed folder, then by a typed path.
+  EXPECT_EQ(startsIn(ChooseFileFrom(m_dir / "elsewhere", QStringLiteral("x"))), here);
+  EXPECT_EQ(startsIn(ChooseFile(here + QStringLiteral("/other/y"))), here + QStringLiteral("/elsewhere"));
+  EXPECT_EQ(startsIn([](QWidget* pModal) {
+              auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+              ASSERT_NE(pName, nullptr);
+              pName->setText(QStringLiteral(".."));
+              QTest::keyClick(pName, Qt::Key_Return);
+              Reject()(pModal);
+            }),
+            here + QStringLiteral("/other"));
+  EXPECT_EQ(startsIn(Reject()), here + QStringLiteral("/other"));
 }
 
 // Hidden names stay out of the list, as in the desktop's file dialogs; folders come first, then
@@ -754,6 +992,84 @@ TEST_F(SlowFolderTest, APathTypedThroughAnEntryThatNeverAnswersLeavesEscapeWorki
     EXPECT_LT(nCloseMs, 1000) << typed;
     EXPECT_EQ(nResult, IDCANCEL) << typed;
     EXPECT_TRUE(dlg.GetPathName().IsEmpty()) << typed;
+  }
+}
+
+struct OvertakeCase {
+  const char* name;
+  int nSlowDelayMs;  // the lookup of the typed "slow"
+  std::function<void(QWidget* pModal, const std::filesystem::path& other)> next;  // what the user does then
+  const char* chosen;  // the name chosen in the end, in the mount or in the other folder
+  bool bInOther;
+};
+
+// A typed name whose lookup stalls, as on a hung mount, holds up nothing the user does next: another
+// name typed, or a double-click, is taken at once, and the stalled answer, if it ever comes, is
+// dropped.
+TEST_F(SlowFolderTest, ALookupInFlightIsOvertakenByWhatTheUserDoesNext) {
+  const auto typeAndEnter = [](QWidget* pModal, const QString& text) {
+    auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(pName, nullptr);
+    pName->setText(text);
+    QTest::keyClick(pName, Qt::Key_Return);
+  };
+  const OvertakeCase cases[] = {
+      {"a listed name typed", SlowFileSystem::kNever,
+       [&](QWidget* pModal, const std::filesystem::path&) { typeAndEnter(pModal, QStringLiteral("f00001")); },
+       "f00001", false},
+      {"a double-click", SlowFileSystem::kNever,
+       [](QWidget* pModal, const std::filesystem::path&) {
+         QListView* pView = ListOf(pModal);
+         ASSERT_NE(pView, nullptr);
+         const QPoint at = pView->visualRect(RowShown(pView, QStringLiteral("f00002"))).center();
+         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, at);
+       },
+       "f00002", false},
+      // The stall ends while the user is elsewhere: its answer ("slow" is a file) must not end the
+      // dialog.
+      {"a folder typed, and the stall ends", 1500,
+       [&](QWidget* pModal, const std::filesystem::path& other) {
+         typeAndEnter(pModal, QString::fromStdString(other.string()));
+         EXPECT_EQ(ShownFolder(pModal), QString::fromStdString(other.string()));
+         EXPECT_FALSE(QTest::qWaitFor([&] { return !pModal->isVisible(); }, 2500))
+             << "the stalled answer taken";
+         ChooseFile(QStringLiteral("a.bin"))(pModal);
+       },
+       "a.bin", true},
+  };
+  const std::filesystem::path other = std::filesystem::canonical(m_dir.Path());
+  WriteFile(m_dir / "a.bin", "x");
+  for (const OvertakeCase& c : cases) {
+    SlowFileSystem fs(3, 0, "slow", c.nSlowDelayMs);
+    ASSERT_TRUE(fs.Mounted()) << c.name;
+    const CurrentDir cwd(fs.Path());
+    CFileDialog dlg = ViewerDialog();
+    INT_PTR nResult = 0;
+    QElapsedTimer sinceNext;
+    qint64 nTakenMs = -1;
+    {
+      const Watchdog watchdog(fs, std::chrono::seconds(8));
+      ModalScript script([&](QWidget* pModal) {
+        EnabledNames(pModal, 4);
+        typeAndEnter(pModal, QStringLiteral("slow"));
+        ASSERT_TRUE(pModal->isVisible()) << c.name << ": the lookup of \"slow\" answered";
+        sinceNext.start();
+        c.next(pModal, other);
+        if (!c.bInOther) {
+          nTakenMs = sinceNext.elapsed();
+        }
+      });
+      nResult = dlg.DoModal();
+    }
+    if (nTakenMs >= 0) {
+      std::printf("%s: taken %lld ms after it, the lookup still in flight\n", c.name,
+                  static_cast<long long>(nTakenMs));
+      EXPECT_LT(nTakenMs, 1000) << c.name;
+    }
+    EXPECT_EQ(nResult, IDOK) << c.name;
+    EXPECT_EQ(std::string(dlg.GetPathName()), ((c.bInOther ? other : fs.Path()) / c.chosen).string())
+        << c.name;
   }
 }
 
