@@ -53,6 +53,10 @@ public:
   void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
   BOOL DestroyWindow();
 
+  // Asked first with each key pressed in the window or in one of its controls (pMsg->hwnd); TRUE
+  // when the window has handled the key, which then goes no further.
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+
   // Every message to the window passes here: the message map first (WM_COMMAND through OnCmdMsg),
   // then DefWindowProc.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,3 +83,7 @@ private:
   };
   Message m_current;
 };
+
+// While a key press is being translated: whether nVirtKey (VK_SHIFT, VK_CONTROL, VK_MENU) is held
+// with it, as a value below 0; 0 when it is not.
+[[nodiscard]] short GetKeyState(int nVirtKey);

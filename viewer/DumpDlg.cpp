@@ -76,6 +76,29 @@ BOOL CDumpDlg::OnInitDialog() {
   return TRUE;
 }
 
+// The window's keys beyond its controls' own. The page keys act in the list only, where Home, End
+// and the arrows move within the page.
+BOOL CDumpDlg::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN) {
+    const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+    const bool bPlain = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+    const bool bInList = pMsg->hwnd == m_listDump.GetSafeHwnd();
+    if (bCtrl && bPlain && bInList) {
+      switch (pMsg->wParam) {
+        case VK_NEXT:
+          OnNextPage();
+          return TRUE;
+        case VK_PRIOR:
+          OnPrevPage();
+          return TRUE;
+        default:
+          break;
+      }
+    }
+  }
+  return CDialog::PreTranslateMessage(pMsg);
+}
+
 void CDumpDlg::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg dlgAbout;

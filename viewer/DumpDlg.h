@@ -24,6 +24,7 @@ public:
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnCancel() override;
 
   void OnSysCommand(UINT nID, LPARAM lParam);

@@ -37,6 +37,32 @@ bool IsCloseKey(const QKeyEvent* pEvent) {
   return pEvent->key() == Qt::Key_F4 && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
 
+// The virtual key of a Qt key, 0 for one that has none here.
+WPARAM VirtualKey(int nKey) {
+  if ((nKey >= Qt::Key_0 && nKey <= Qt::Key_9) || (nKey >= Qt::Key_A && nKey <= Qt::Key_Z)) {
+    return static_cast<WPARAM>(nKey);  // the same ASCII codes
+  }
+  if (nKey >= Qt::Key_F1 && nKey <= Qt::Key_F24) {
+    return static_cast<WPARAM>(VK_F1 + (nKey - Qt::Key_F1));
+  }
+  switch (nKey) {
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    default:
+      return 0;
+  }
+}
+
+// The modifiers of the key press being translated, which GetKeyState answers from: the event's own,
+// so that they are those of this key whatever the window system reports of the keyboard now.
+Qt::KeyboardModifiers g_translatingModifiers;
+
 }  // namespace
 
 DialogWidget::DialogWidget(QWidget* pOwner)
@@ -80,7 +106,24 @@ void DialogWidget::SendCommand(int nID) {
   BoundWindow(this)->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(nID), BN_CLICKED));
 }
 
+bool DialogWidget::TranslateKey(QWidget* pTarget, const QKeyEvent* pEvent) {
+  const WPARAM vk = VirtualKey(pEvent->key());
+  if (vk == 0) {
+    return false;
+  }
+  MSG msg{pTarget, WM_KEYDOWN, vk, 0};
+  const Qt::KeyboardModifiers previous = g_translatingModifiers;
+  g_translatingModifiers = pEvent->modifiers();
+  const LRESULT handled =
+      CallGuarded(this, [this, &msg] { return LRESULT{BoundWindow(this)->PreTranslateMessage(&msg)}; });
+  g_translatingModifiers = previous;
+  return handled != FALSE;
+}
+
 void DialogWidget::keyPressEvent(QKeyEvent* pEvent) {
+  if (TranslateKey(this, pEvent)) {
+    return;
+  }
   if (IsContextMenuKey(pEvent)) {
     TrackSystemMenuFromKeyboard();
     return;
@@ -158,7 +201,7 @@ void DialogWidget::childEvent(QChildEvent* pEvent) {
 // request after the Menu key; the key press has answered it already. Windows of their own that are
 // children (a popup menu, a message box) keep their keys.
 bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
-  const auto* pWidget = static_cast<QWidget*>(pWatched);
+  auto* pWidget = static_cast<QWidget*>(pWatched);
   if (pWidget->isWindow() || pWidget->parentWidget() != this) {
     return false;
   }
@@ -170,6 +213,10 @@ bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
     BoundWindow(this)->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
   }
+  // The window's own keys come before the control's: Ctrl+Home in the list is the window's.
+  if (pEvent->type() == QEvent::KeyPress && TranslateKey(pWidget, static_cast<QKeyEvent*>(pEvent))) {
+    return true;
+  }
   if (pEvent->type() == QEvent::ContextMenu &&
       static_cast<QContextMenuEvent*>(pEvent)->reason() == QContextMenuEvent::Keyboard) {
     pEvent->accept();
@@ -179,3 +226,21 @@ bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
 }
 
 }  // namespace qtport
+
+short GetKeyState(int nVirtKey) {
+  Qt::KeyboardModifier modifier = Qt::NoModifier;
+  switch (nVirtKey) {
+    case VK_SHIFT:
+      modifier = Qt::ShiftModifier;
+      break;
+    case VK_CONTROL:
+      modifier = Qt::ControlModifier;
+      break;
+    case VK_MENU:
+      modifier = Qt::AltModifier;
+      break;
+    default:
+      return 0;
+  }
+  return qtport::g_translatingModifiers.testFlag(modifier) ? static_cast<short>(-128) : static_cast<short>(0);
+}

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class CWnd;
+class QKeyEvent;
 
 namespace qtport {
 
@@ -36,6 +37,9 @@ protected:
 
 private:
   void SendCommand(int nID);
+  // Offers a key pressed in pTarget (the dialog or one of its controls) to the dialog's object
+  // first; true when it took the key.
+  bool TranslateKey(QWidget* pTarget, const QKeyEvent* pEvent);
   // Opens the system menu where Alt+Space opens it: at the top left of the client area.
   void TrackSystemMenuFromKeyboard();
   void TrackSystemMenuAt(const QPoint& globalPos);

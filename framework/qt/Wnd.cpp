@@ -292,6 +292,10 @@ BOOL CWnd::DestroyWindow() {
   return TRUE;
 }
 
+BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/) {
+  return FALSE;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Default() inside a handler passes on the message being handled, also when handlers nest.
   class Current {
