@@ -6,6 +6,7 @@
 #include "framework/PaintDC.h"
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
+#include "viewer/GoToDlg.h"
 
 namespace {
 
@@ -83,8 +84,18 @@ BOOL CDumpDlg::PreTranslateMessage(MSG* pMsg) {
     const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
     const bool bPlain = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
     const bool bInList = pMsg->hwnd == m_listDump.GetSafeHwnd();
+    if (bCtrl && bPlain && pMsg->wParam == 'G') {
+      OnGoTo();
+      return TRUE;
+    }
     if (bCtrl && bPlain && bInList) {
       switch (pMsg->wParam) {
+        case VK_HOME:
+          GoTo(0);
+          return TRUE;
+        case VK_END:
+          GoTo(m_nFileLength - 1);
+          return TRUE;
         case VK_NEXT:
           OnNextPage();
           return TRUE;
@@ -327,6 +338,32 @@ void CDumpDlg::OnNextPage() {
     LoadPage();
   } else {
     GetDlgItem(IDC_NEXT)->RaiseAccNotification("last page");
+  }
+}
+
+void CDumpDlg::OnGoTo() {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  const int nSel = m_listDump.GetCurSel();
+  CGoToDlg dlg(AddressText(m_nPageStart + (nSel < 0 ? -1 : nSel)), m_nFileLength, this);
+  if (dlg.DoModal() == IDOK) {
+    GoTo(dlg.m_nAddress);
+  }
+}
+
+// Opens the page that holds the byte at nAddress, as paging does, and selects the byte. An address
+// outside the file (the last byte of an empty one) changes nothing.
+void CDumpDlg::GoTo(LONGLONG nAddress) {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull || nAddress < 0 || nAddress >= m_nFileLength) {
+    return;
+  }
+  m_nPageStart = nAddress - nAddress % DUMP_PAGE_SIZE;
+  LoadPage();
+  const int nItem = static_cast<int>(nAddress - m_nPageStart);
+  if (nItem != m_listDump.GetCurSel() && nItem < m_listDump.GetCount()) {
+    m_listDump.SetCurSel(nItem);
+    OnSelchangeDump();
   }
 }
 

@@ -37,11 +37,13 @@ protected:
   void OnPrevPage();
   void OnNextPage();
   void OnSelectFile();
+  void OnGoTo();
 
   DECLARE_MESSAGE_MAP()
 
 private:
   void LoadPage();
+  void GoTo(LONGLONG nAddress);
   void ShowNoFile();
   [[nodiscard]] int CharacterLength(int nItem) const;
 

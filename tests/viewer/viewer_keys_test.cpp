@@ -6,13 +6,55 @@
 #include "viewer/ViewerFixture.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace {
+
+// What the go-to box showed and said.
+struct GoToBox {
+  QString prefilled;  // the address it opened with
+  QString refusal;    // its refusal line after OK, empty when OK closed it
+  bool bClosedByOk = false;
+};
+
+// Types text into the go-to box, as replacing its selected address, and presses Enter; a box that
+// refuses is then closed with Escape.
+ModalScript::Answer TypeInGoToBox(const QString& text, GoToBox* pSeen) {
+  return [text, pSeen](QWidget* pModal) {
+    CWnd* pBox = CWnd::FromHandle(pModal);
+    auto* pEdit = qobject_cast<QLineEdit*>(pBox->GetDlgItem(IDC_GOTO_ADDRESS)->GetSafeHwnd());
+    ASSERT_NE(pEdit, nullptr);
+    pSeen->prefilled = pEdit->text();
+    EXPECT_EQ(pEdit->selectedText(), pEdit->text()) << "the address is selected, to be typed over";
+    if (text.isEmpty()) {
+      QTest::keyClick(pEdit, Qt::Key_Delete);
+    } else if (text.toLatin1() == text.toUtf8()) {
+      QTest::keyClicks(pEdit, text);
+    } else {
+      // Japanese arrives from the input method, committed as a whole.
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(pEdit, &commit);
+    }
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    pSeen->bClosedByOk = !pModal->isVisible();
+    if (!pSeen->bClosedByOk) {
+      pSeen->refusal =
+          QString::fromStdString(pBox->GetDlgItem(IDC_GOTO_MESSAGE)->GetWindowText().GetString());
+      QTest::keyClick(pEdit, Qt::Key_Escape);
+      EXPECT_FALSE(pModal->isVisible()) << "Escape cancels";
+    }
+  };
+}
 
 class ViewerKeys : public ViewerFixture {
 protected:
@@ -22,6 +64,14 @@ protected:
   }
   void KeyToList(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     KeyTo(m_state.m_listDump, key, modifiers);
+  }
+  // Ctrl+G in the list, the box answered as TypeInGoToBox does.
+  GoToBox GoToByKey(const QString& text, const CWnd* pFrom = nullptr) {
+    GoToBox seen;
+    ModalScript script(TypeInGoToBox(text, &seen));
+    KeyTo(pFrom != nullptr ? *pFrom : m_state.m_listDump, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(script.Done()) << "the box opened";
+    return seen;
   }
   [[nodiscard]] bool ListHasFocus() const {
     return m_dlg.GetSafeHwnd()->focusWidget() == m_state.m_listDump.GetSafeHwnd();
@@ -67,6 +117,108 @@ TEST_F(ViewerKeys, CtrlPageDownElsewhereOrWithNoFileDoesNothing) {
   View(WriteFile(m_dir / "file", CountingBytes(12345)));
   KeyTo(*m_dlg.GetDlgItem(IDC_NEXT), Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(m_state.m_nPageStart, 0);
+}
+
+TEST_F(ViewerKeys, CtrlGGoesToTheByteOfTheAddressTyped) {
+  View(WriteFile(m_dir / "file", CountingBytes(12345)));  // the last address is 3038
+  struct GoToCase {
+    const char* pszTyped;
+    LONGLONG nPageStart;
+    const char* pszAddress;
+  };
+  const GoToCase cases[] = {
+      {"2710", 10000, "2710"},    // the first byte of the last page
+      {"0x1389", 5000, "1389"},   // within a page
+      {"0X138A", 5000, "138a"},   //
+      {" 1a ", 0, "1a"},          // spaces around
+      {"3038", 10000, "3038"},    // the last byte
+      {"#12344", 10000, "3038"},  // decimal
+      {"#0", 0, "0"},             //
+      {"末尾", 10000, "3038"},    // the words
+      {"先頭", 0, "0"},           //
+      {"end", 10000, "3038"},     //
+      {"start", 0, "0"},          //
+  };
+  for (const GoToCase& c : cases) {
+    SCOPED_TRACE(c.pszTyped);
+    const QString before = Address();
+    const GoToBox seen = GoToByKey(QString::fromUtf8(c.pszTyped));
+    EXPECT_EQ(seen.prefilled, before);
+    EXPECT_TRUE(seen.bClosedByOk) << seen.refusal.toStdString();
+    EXPECT_EQ(m_state.m_nPageStart, c.nPageStart);
+    EXPECT_EQ(Address(), c.pszAddress);
+    EXPECT_EQ(m_state.m_listDump.GetText(m_state.m_listDump.GetCurSel()),
+              m_state.m_listDump.GetText(static_cast<int>(Address().toLongLong(nullptr, 16) - c.nPageStart)));
+    EXPECT_TRUE(ListHasFocus());
+  }
+  // From any control of the window.
+  const GoToBox seen = GoToByKey("1388", m_dlg.GetDlgItem(IDC_SELECT_FILE));
+  EXPECT_TRUE(seen.bClosedByOk);
+  EXPECT_EQ(Address(), "1388");
+}
+
+TEST_F(ViewerKeys, TheGoToBoxRefusesWhatIsNoByteOfTheFileAndNothingChanges) {
+  View(WriteFile(m_dir / "file", CountingBytes(12345)));
+  KeyToList(Qt::Key_PageDown, Qt::ControlModifier);
+  KeyToList(Qt::Key_Down);
+  ASSERT_EQ(Address(), "1389");
+  const QString kPastTheEnd = QStringLiteral("ﾌｧｲﾙの最後のｱﾄﾞﾚｽを越えています");
+  const QString kNotANumber = QStringLiteral("ｱﾄﾞﾚｽとして読めません");
+  struct RefusalCase {
+    const char* pszTyped;
+    const QString& refusal;
+  };
+  const RefusalCase cases[] = {
+      {"3039", kPastTheEnd}, {"#12345", kPastTheEnd}, {"ffffffffffff", kPastTheEnd},
+      {"", kNotANumber},     {"0x", kNotANumber},     {"#", kNotANumber},
+      {"#1a", kNotANumber},  {"-1", kNotANumber},     {"12 34", kNotANumber},
+      {"g", kNotANumber},    {"0x0x1", kNotANumber},  {"10000000000000000", kNotANumber},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.pszTyped);
+    const GoToBox seen = GoToByKey(QString::fromUtf8(c.pszTyped));
+    EXPECT_EQ(seen.prefilled, "1389");
+    EXPECT_FALSE(seen.bClosedByOk);
+    EXPECT_EQ(seen.refusal, c.refusal);
+    EXPECT_EQ(m_state.m_nPageStart, 5000);
+    EXPECT_EQ(Address(), "1389");
+  }
+}
+
+TEST_F(ViewerKeys, CtrlHomeAndCtrlEndInTheListGoToTheFirstAndTheLastByteOfTheFile) {
+  // The last byte lies beyond 4 GiB, on the page at 5368705000 (13fffefe8), of 4120 bytes.
+  constexpr LONGLONG kLength = 5LL << 30;
+  const std::string path = m_dir / "sparse";
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, kLength), 0);
+  ASSERT_EQ(::pwrite(fd, "Z", 1, kLength - 1), 1);
+  ::close(fd);
+  View(path);
+
+  KeyToList(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(m_state.m_nPageStart, 5368705000LL);
+  EXPECT_EQ(Items(), 4120);
+  EXPECT_EQ(Address(), "13fffffff");
+  EXPECT_EQ(Chars(), "  Z");
+  KeyToList(Qt::Key_Home);  // Home stays within the page
+  EXPECT_EQ(Address(), "13fffefe8");
+  KeyToList(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(m_state.m_nPageStart, 0);
+  EXPECT_EQ(Address(), "0");
+  KeyToList(Qt::Key_End);
+  EXPECT_EQ(Address(), "1387");
+  EXPECT_TRUE(ListHasFocus());
+}
+
+TEST_F(ViewerKeys, AnEmptyFileHasNoByteToGoTo) {
+  View(WriteFile(m_dir / "empty", std::string()));
+  KeyToList(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(m_state.m_nPageStart, 0);
+  EXPECT_EQ(Address(), "ffffffff");
+  const GoToBox seen = GoToByKey("0");
+  EXPECT_EQ(seen.prefilled, "ffffffff");
+  EXPECT_EQ(seen.refusal, QStringLiteral("ﾌｧｲﾙにﾊﾞｲﾄがありません"));
 }
 
 }  // namespace
