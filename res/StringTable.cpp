@@ -10,6 +10,24 @@ constexpr AFX_STRINGRES strings[] = {
     {IDS_GOTO_NOT_A_NUMBER, "ｱﾄﾞﾚｽとして読めません"},
     {IDS_GOTO_PAST_THE_END, "ﾌｧｲﾙの最後のｱﾄﾞﾚｽを越えています"},
     {IDS_GOTO_EMPTY_FILE, "ﾌｧｲﾙにﾊﾞｲﾄがありません"},
+    // What "vemo --help" prints, and the lines that refuse a command line; a terminal's texts, so
+    // in English as the manual page is.
+    {IDS_USAGE,
+     "Usage: vemo [Qt options] [--] [FILE]\n"
+     "Show the bytes of FILE, or of a file chosen in the window, as a hex dump.\n"
+     "FILE must exist: vemo never creates a file named on its command line.\n"
+     "\n"
+     "  --help      print this help and exit\n"
+     "  --version   print the version and exit\n"
+     "  --          end of options: FILE may start with '-'\n"
+     "\n"
+     "Qt's own options apply, such as -platform NAME, -display DISPLAY, -style STYLE.\n"
+     "\n"
+     "Keys: Ctrl+G goes to an address; in the list, Ctrl+Home and Ctrl+End go to\n"
+     "the first and the last byte, Ctrl+PageDown and Ctrl+PageUp turn the pages.\n"
+     "See the help page (the window's help button) and vemo(1).\n"},
+    {IDS_BAD_OPTION, "vemo: unknown option '%s' (see 'vemo --help')\n"},
+    {IDS_EXTRA_ARGUMENT, "vemo: one file only, '%s' is one more (see 'vemo --help')\n"},
 };
 }  // namespace
 

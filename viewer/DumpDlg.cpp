@@ -73,6 +73,9 @@ BOOL CDumpDlg::OnInitDialog() {
 
   m_bLoadDone = 1;
   m_bLoaded = 0;
+  if (!m_strOpenPath.IsEmpty()) {
+    ChooseFromOutside(m_strOpenPath);
+  }
   SetTimer(DUMP_TIMER_ID, DUMP_TIMER_MS, nullptr);
   return TRUE;
 }
@@ -279,6 +282,18 @@ void CDumpDlg::OnSelectFile() {
   m_strPath = strPath;
   GetDlgItem(IDC_PATH)->SetWindowText(m_strPath);
   m_bLoadDone = 0;
+  m_bMayCreate = 1;
+}
+
+// As a choice in the file dialog, for a path that no one typed there.
+void CDumpDlg::ChooseFromOutside(const CString& strPath) {
+  if (m_bLoaded == 1) {
+    m_file.Close();
+  }
+  m_strPath = strPath;
+  GetDlgItem(IDC_PATH)->SetWindowText(m_strPath);
+  m_bLoadDone = 0;
+  m_bMayCreate = 0;
 }
 
 void CDumpDlg::OnTimer(UINT nIDEvent) {
@@ -289,10 +304,11 @@ void CDumpDlg::OnTimer(UINT nIDEvent) {
   m_bLoaded = 1;
 
   CFileException fileError;
-  if (!m_file.Open(m_strPath,
-                   CFile::modeRead | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate |
-                       CFile::typeBinary,
-                   &fileError)) {
+  UINT nOpenFlags = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
+  if (m_bMayCreate != 0) {
+    nOpenFlags |= CFile::modeCreate | CFile::modeNoTruncate;
+  }
+  if (!m_file.Open(m_strPath, nOpenFlags, &fileError)) {
     // Nothing is open any more: show the empty window of the start, not a page of the file that
     // was closed, and say why once. The open is not retried.
     ShowNoFile();

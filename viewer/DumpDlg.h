@@ -21,6 +21,10 @@ public:
 
   enum { IDD = IDD_DUMP_DIALOG };
 
+  // A file named from outside the window, on the command line: opened on the first tick as a
+  // chosen file is, except that a path where nothing is is refused, never created.
+  CString m_strOpenPath;
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -45,6 +49,7 @@ private:
   void LoadPage();
   void GoTo(LONGLONG nAddress);
   void ShowNoFile();
+  void ChooseFromOutside(const CString& strPath);
   [[nodiscard]] int CharacterLength(int nItem) const;
 
   // Tests and benchmarks look at the state through it (tests/support/ViewerState.h).
@@ -52,6 +57,8 @@ private:
 
   CString m_strPath;
   BOOL m_bLoadDone = 1;  // 0 while a chosen file waits for the next tick to open it
+  // Whether that tick creates the file where there is none: only for a name typed in the dialog.
+  BOOL m_bMayCreate = 1;
   CFile m_file;
   CString m_strPageText;  // the page, one character per byte, NUL shown as a space
   BYTE m_byPage[DUMP_PAGE_SIZE] = {};
