@@ -88,18 +88,24 @@ void PreferX11() {
 
 // The arguments the toolkit is started with: the program's own, and the instance name of its
 // windows' WM_CLASS, which X11 desktops match with the desktop entry. The toolkit keeps them.
+char g_szNameOption[] = "-name";
 std::vector<char*>& ToolkitArguments(int argc, char** argv) {
   static std::vector<char*> args;
-  static char szName[] = "-name";
   static std::string strAppID;
   args.assign(argv, argv + argc);
   if (LPCTSTR lpszAppID = AfxGetAppID(); lpszAppID != nullptr) {
     strAppID = lpszAppID;
-    args.push_back(szName);
+    args.push_back(g_szNameOption);
     args.push_back(strAppID.data());
   }
   args.push_back(nullptr);
   return args;
+}
+
+// How many of the nArgs arguments the toolkit left are the program's: a platform that does not
+// take the instance name leaves the one added above, at the end.
+int ProgramArgumentCount(char** ppArgs, int nArgs) {
+  return nArgs >= 2 && ppArgs[nArgs - 2] == g_szNameOption ? nArgs - 2 : nArgs;
 }
 
 void LoadToolkitTranslations(QApplication* pApp) {
@@ -227,7 +233,7 @@ BOOL AfxWinInit(int& argc, char** argv) {
     g_pQApp = new QApplication(nToolkitArgs, toolkitArgs.data());
   }
   // The toolkit has taken its own options out of the array.
-  g_nToolkitArgs = nToolkitArgs;
+  g_nToolkitArgs = ProgramArgumentCount(toolkitArgs.data(), nToolkitArgs);
   g_ppToolkitArgs = toolkitArgs.data();
   // Programs this one starts (the help page's browser) choose their platform for themselves.
   if (!bChosePlatform) {
