@@ -84,6 +84,10 @@ private:
   Message m_current;
 };
 
+// Puts the UTF-8 text lpszText on the desktop's clipboard, the one its paste commands (Ctrl+V)
+// take from; the selection that a middle click pastes stays as it is.
+void AfxSetClipboardText(LPCTSTR lpszText);
+
 // While a key press is being translated: whether nVirtKey (VK_SHIFT, VK_CONTROL, VK_MENU) is held
 // with it, as a value below 0; 0 when it is not.
 [[nodiscard]] short GetKeyState(int nVirtKey);

@@ -6,6 +6,8 @@
 #include "framework/PaintDC.h"
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
+
+#include <string>
 #include "viewer/GoToDlg.h"
 
 namespace {
@@ -89,6 +91,14 @@ BOOL CDumpDlg::PreTranslateMessage(MSG* pMsg) {
     const bool bInList = pMsg->hwnd == m_listDump.GetSafeHwnd();
     if (bCtrl && bPlain && pMsg->wParam == 'G') {
       OnGoTo();
+      return TRUE;
+    }
+    if (bCtrl && GetKeyState(VK_MENU) >= 0 && bInList && pMsg->wParam == 'C') {
+      if (GetKeyState(VK_SHIFT) < 0) {
+        OnCopyPage();
+      } else {
+        OnCopyByte();
+      }
       return TRUE;
     }
     if (bCtrl && bPlain && bInList) {
@@ -381,6 +391,44 @@ void CDumpDlg::GoTo(LONGLONG nAddress) {
     m_listDump.SetCurSel(nItem);
     OnSelchangeDump();
   }
+}
+
+void CDumpDlg::OnCopyByte() {
+  const int nSel = m_listDump.GetCurSel();
+  if (nSel >= 0) {
+    AfxSetClipboardText(m_listDump.GetText(nSel));
+  }
+}
+
+// The page as the list shows it, in the usual form of a hex dump: a line for every sixteen bytes
+// from the page's start, with its address (eight digits at least), the bytes in pairs, and the
+// bytes as ASCII text, '.' for any other.
+void CDumpDlg::OnCopyPage() {
+  const int nCount = m_listDump.GetCount();
+  if (nCount <= 0) {
+    return;
+  }
+  std::string text;
+  for (int nLine = 0; nLine < nCount; nLine += 16) {
+    char szAddress[65];
+    _i64toa(m_nPageStart + nLine, szAddress, 16);
+    const std::string address = szAddress;
+    std::string hex;
+    std::string chars;
+    for (int i = nLine; i < nLine + 16 && i < nCount; i++) {
+      const CString strItem = m_listDump.GetText(i);
+      hex += strItem.GetString();
+      if ((i - nLine) % 2 == 1 && i - nLine < 15) {
+        hex += ' ';
+      }
+      const auto by = static_cast<unsigned char>(std::stoi(strItem.GetString(), nullptr, 16));
+      chars += by >= 0x20 && by < 0x7F ? static_cast<char>(by) : '.';
+    }
+    hex.resize(39, ' ');
+    text += std::string(address.size() < 8 ? 8 - address.size() : 0, '0') + address + ": " + hex + "  " +
+            chars + "\n";
+  }
+  AfxSetClipboardText(text.c_str());
 }
 
 void CDumpDlg::OnCancel() {

@@ -42,6 +42,8 @@ protected:
   void OnNextPage();
   void OnSelectFile();
   void OnGoTo();
+  void OnCopyByte();
+  void OnCopyPage();
 
   DECLARE_MESSAGE_MAP()
 

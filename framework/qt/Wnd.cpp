@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,6 +291,10 @@ BOOL CWnd::DestroyWindow() {
     delete pWidget;
   }
   return TRUE;
+}
+
+void AfxSetClipboardText(LPCTSTR lpszText) {
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(lpszText), QClipboard::Clipboard);
 }
 
 BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/) {

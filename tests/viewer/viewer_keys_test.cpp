@@ -6,6 +6,7 @@
 #include "viewer/ViewerFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -219,6 +220,42 @@ TEST_F(ViewerKeys, AnEmptyFileHasNoByteToGoTo) {
   const GoToBox seen = GoToByKey("0");
   EXPECT_EQ(seen.prefilled, "ffffffff");
   EXPECT_EQ(seen.refusal, QStringLiteral("ﾌｧｲﾙにﾊﾞｲﾄがありません"));
+}
+
+TEST_F(ViewerKeys, CtrlCCopiesTheSelectedByteAndCtrlShiftCThePageAsAHexDump) {
+  QClipboard* pClipboard = QGuiApplication::clipboard();
+  View(WriteFile(m_dir / "file", std::string("ABCDEFGHIJKLMNOPQRS\x00\x7f\x80", 22)));
+  pClipboard->setText("before");
+  KeyTo(*m_dlg.GetDlgItem(IDC_SELECT_FILE), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(pClipboard->text(), "before") << "only in the list";
+
+  KeyToList(Qt::Key_Down);
+  KeyToList(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(pClipboard->text(), "42");
+  KeyToList(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pClipboard->text(),
+            "00000000: 4142 4344 4546 4748 494a 4b4c 4d4e 4f50  ABCDEFGHIJKLMNOP\n"
+            "00000010: 5152 5300 7f80                           QRS...\n");
+
+  // A later page's lines start at the page and count on from there.
+  View(WriteFile(m_dir / "longer", CountingBytes(5017)));
+  KeyToList(Qt::Key_PageDown, Qt::ControlModifier);
+  KeyToList(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pClipboard->text(),
+            "00001388: 8889 8a8b 8c8d 8e8f 9091 9293 9495 9697  ................\n"
+            "00001398: 98                                       .\n");
+}
+
+TEST_F(ViewerKeys, AnAddressPastEightDigitsKeepsThemAllInTheCopiedPage) {
+  const std::string path = m_dir / "sparse";
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, (5LL << 30) - 4119), 0);  // a last page of one byte at 13fffefe8
+  ::close(fd);
+  View(path);
+  KeyToList(Qt::Key_End, Qt::ControlModifier);
+  KeyToList(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "13fffefe8: 00                                       .\n");
 }
 
 }  // namespace
