@@ -34,12 +34,14 @@ using LPTSTR = char*;
 namespace qtport {
 struct IconData;
 struct PaintContext;
+struct DropData;
 }  // namespace qtport
 
 using HWND = QWidget*;
 using HICON = const qtport::IconData*;
 using HCURSOR = HICON;
 using HDC = qtport::PaintContext*;
+using HDROP = qtport::DropData*;
 
 struct RECT {
   LONG left;
@@ -79,6 +81,7 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_DROPFILES = 0x0233;
 
 // A message as the window system delivers it, before the window it is for sees it.
 struct MSG {

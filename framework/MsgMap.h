@@ -12,7 +12,7 @@
 
 class CCmdTarget;
 
-enum class AfxSig : BYTE { end, v_v, v_u, v_u_l, h_v, v_pnm_pl };
+enum class AfxSig : BYTE { end, v_v, v_u, v_u_l, h_v, v_pnm_pl, v_hdrop };
 
 union AfxPmf {
   void (CCmdTarget::*v_v)();
@@ -20,6 +20,7 @@ union AfxPmf {
   void (CCmdTarget::*v_u_l)(UINT, LPARAM);
   HCURSOR (CCmdTarget::*h_v)();
   void (CCmdTarget::*v_pnm_pl)(NMHDR*, LRESULT*);
+  void (CCmdTarget::*v_hdrop)(HDROP);
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -55,6 +56,10 @@ struct AfxMsgSig<WM_SYSCOMMAND> {
   using type = void(UINT nID, LPARAM lParam);
 };
 template <>
+struct AfxMsgSig<WM_DROPFILES> {
+  using type = void(HDROP hDropInfo);
+};
+template <>
 struct AfxMsgSig<WM_TIMER> {
   using type = void(UINT nIDEvent);
 };
@@ -76,6 +81,9 @@ constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, F T::*
             nID,
             AfxSig::v_pnm_pl,
             {.v_pnm_pl = static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn)}};
+  } else if constexpr (std::is_same_v<F, void(HDROP)>) {
+    return {
+        nMessage, nCode, nID, AfxSig::v_hdrop, {.v_hdrop = static_cast<void (CCmdTarget::*)(HDROP)>(pfn)}};
   } else {
     static_assert(std::is_same_v<F, HCURSOR()>, "no dispatch for this handler signature");
     return {nMessage, nCode, nID, AfxSig::h_v, {.h_v = static_cast<HCURSOR (CCmdTarget::*)()>(pfn)}};

@@ -31,6 +31,10 @@ public:
   // does not show; nothing changes on the screen.
   void RaiseAccNotification(LPCTSTR lpszText);
 
+  // Whether files dropped on the window (or on any of its controls) come to it as WM_DROPFILES, whose
+  // files DragQueryFile reads.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+
   void SetFocus();
   [[nodiscard]] static CWnd* GetFocus();
   [[nodiscard]] BOOL IsIconic() const;
@@ -83,6 +87,11 @@ private:
   };
   Message m_current;
 };
+
+// The files of a drop: with iFile 0xFFFFFFFF, how many; else the length of file iFile's path, which
+// is copied to lpszFile when it is not nullptr, cut to cch - 1 bytes and ended with NUL. A dropped
+// local file is its path; anything else dropped (a link to another machine) is its address as text.
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch);
 
 // Puts the UTF-8 text lpszText on the desktop's clipboard, the one its paste commands (Ctrl+V)
 // take from; the selection that a middle click pastes stays as it is.

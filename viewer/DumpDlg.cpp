@@ -53,6 +53,7 @@ BEGIN_MESSAGE_MAP(CDumpDlg, CDialog)
   OnCommand(LBN_SELCHANGE, IDC_DUMP, &CDumpDlg::OnSelchangeDump),
   OnNotify(LBN_GETACCNAME, IDC_DUMP, &CDumpDlg::OnGetAccNameDump),
   OnMessage<WM_TIMER>(&CDumpDlg::OnTimer),
+  OnMessage<WM_DROPFILES>(&CDumpDlg::OnDropFiles),
   OnCommand(BN_CLICKED, IDC_PREV, &CDumpDlg::OnPrevPage),
   OnCommand(BN_CLICKED, IDC_NEXT, &CDumpDlg::OnNextPage),
   OnCommand(BN_CLICKED, IDC_SELECT_FILE, &CDumpDlg::OnSelectFile),
@@ -72,6 +73,7 @@ BOOL CDumpDlg::OnInitDialog() {
 
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
+  DragAcceptFiles(TRUE);
 
   m_bLoadDone = 1;
   m_bLoaded = 0;
@@ -429,6 +431,17 @@ void CDumpDlg::OnCopyPage() {
             chars + "\n";
   }
   AfxSetClipboardText(text.c_str());
+}
+
+// A dropped file opens as one named on the command line; of several, the first. What is no file
+// here (a folder, a link to another machine) gets the refusal that its open gives.
+void CDumpDlg::OnDropFiles(HDROP hDropInfo) {
+  if (DragQueryFile(hDropInfo, 0xFFFFFFFFU, nullptr, 0) == 0) {
+    return;
+  }
+  std::string path(DragQueryFile(hDropInfo, 0, nullptr, 0), '\0');
+  DragQueryFile(hDropInfo, 0, path.data(), static_cast<UINT>(path.size() + 1));
+  ChooseFromOutside(CString(path));
 }
 
 void CDumpDlg::OnCancel() {

@@ -44,6 +44,7 @@ protected:
   void OnGoTo();
   void OnCopyByte();
   void OnCopyPage();
+  void OnDropFiles(HDROP hDropInfo);
 
   DECLARE_MESSAGE_MAP()
 

@@ -9,12 +9,16 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 
 namespace qtport {
 
@@ -217,12 +221,50 @@ bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
   if (pEvent->type() == QEvent::KeyPress && TranslateKey(pWidget, static_cast<QKeyEvent*>(pEvent))) {
     return true;
   }
+  // A window that takes dropped files takes them over any control, an edit box's own text drop too.
+  if (acceptDrops() && (pEvent->type() == QEvent::DragEnter || pEvent->type() == QEvent::DragMove ||
+                        pEvent->type() == QEvent::Drop)) {
+    auto* pDrop = static_cast<QDropEvent*>(pEvent);
+    if (pDrop->mimeData()->hasUrls()) {
+      if (pEvent->type() == QEvent::Drop) {
+        dropEvent(pDrop);
+      } else {
+        pDrop->acceptProposedAction();
+      }
+      return true;
+    }
+  }
   if (pEvent->type() == QEvent::ContextMenu &&
       static_cast<QContextMenuEvent*>(pEvent)->reason() == QContextMenuEvent::Keyboard) {
     pEvent->accept();
     return true;
   }
   return false;
+}
+
+void DialogWidget::dragEnterEvent(QDragEnterEvent* pEvent) {
+  if (pEvent->mimeData()->hasUrls()) {
+    pEvent->acceptProposedAction();
+  }
+}
+
+void DialogWidget::dragMoveEvent(QDragMoveEvent* pEvent) {
+  if (pEvent->mimeData()->hasUrls()) {
+    pEvent->acceptProposedAction();
+  }
+}
+
+void DialogWidget::dropEvent(QDropEvent* pEvent) {
+  DropData drop;
+  for (const QUrl& url : pEvent->mimeData()->urls()) {
+    // A local file as the bytes of its path, whatever their encoding.
+    drop.files.push_back(url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString()
+                                           : url.toString().toStdString());
+  }
+  pEvent->acceptProposedAction();
+  if (!drop.files.empty()) {
+    BoundWindow(this)->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop));
+  }
 }
 
 }  // namespace qtport

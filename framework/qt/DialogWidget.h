@@ -34,6 +34,9 @@ protected:
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
   void childEvent(QChildEvent* pEvent) override;
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+  void dragEnterEvent(QDragEnterEvent* pEvent) override;
+  void dragMoveEvent(QDragMoveEvent* pEvent) override;
+  void dropEvent(QDropEvent* pEvent) override;
 
 private:
   void SendCommand(int nID);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -291,6 +292,26 @@ BOOL CWnd::DestroyWindow() {
     delete pWidget;
   }
   return TRUE;
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+  m_hWnd->setAcceptDrops(bAccept != FALSE);
+}
+
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch) {
+  if (iFile == 0xFFFFFFFFU) {
+    return static_cast<UINT>(hDrop->files.size());
+  }
+  if (iFile >= hDrop->files.size()) {
+    return 0;
+  }
+  const std::string& file = hDrop->files[iFile];
+  if (lpszFile != nullptr && cch > 0) {
+    const std::size_t n = std::min<std::size_t>(file.size(), cch - 1);
+    file.copy(lpszFile, n);
+    lpszFile[n] = '\0';
+  }
+  return static_cast<UINT>(file.size());
 }
 
 void AfxSetClipboardText(LPCTSTR lpszText) {

@@ -1,5 +1,5 @@
-// A file named from outside the window: on the command line, opened on the window's first tick as
-// a chosen file is, and refused, never created, where nothing is.
+// A file named from outside the window, on the command line or dropped on it: opened on the
+// window's next tick as a chosen file is, and refused, never created, where nothing is.
 
 #include "framework/WinApp.h"
 #include "framework/qt/Modeless.h"
@@ -8,7 +8,11 @@
 #include "support/ViewerState.h"
 #include "viewer/DumpDlg.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,97 @@ TEST_F(ViewerOutside, APathOnTheCommandLineWhereNothingIsIsRefusedAndNotCreated)
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
   EXPECT_FALSE(std::filesystem::exists(m_dir / "nowhere"));
+}
+
+// Drops urls on pTarget, a real drop as the window system delivers it after the drag entered, with
+// the paths as text too, as file managers give them; whether the drag was taken.
+bool Drop(QWidget* pTarget, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  data.setText(urls.front().toString());
+  const QPoint pos(pTarget->width() / 2, pTarget->height() / 2);
+  QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pTarget, &enter);
+  if (!enter.isAccepted()) {
+    return false;
+  }
+  QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pTarget, &drop);
+  return drop.isAccepted();
+}
+
+QUrl Local(const std::string& path) {
+  return QUrl::fromLocalFile(QString::fromStdString(path));
+}
+
+TEST_F(ViewerOutside, AFileDroppedOnTheWindowOrAnyControlOpensAsOneNamedOnTheCommandLine) {
+  const std::string first = WriteFile(m_dir / "first", CountingBytes(12345));
+  const std::string second = WriteFile(m_dir / "second", CountingBytes(10));
+  StartWith("");
+  struct DropCase {
+    const char* pszName;
+    QWidget* pTarget;
+    QList<QUrl> urls;
+    const std::string& opened;
+    int nItems;
+  };
+  const DropCase cases[] = {
+      {"on the window", m_dlg.GetSafeHwnd(), {Local(first)}, first, 5000},
+      {"on the list", m_state.m_listDump.GetSafeHwnd(), {Local(second)}, second, 10},
+      // An edit box would take the text of the drop.
+      {"on the address box, several",
+       m_state.m_editAddress.GetSafeHwnd(),
+       {Local(first), Local(second)},
+       first,
+       5000},
+      {"on the excerpt box", m_state.m_editChars.GetSafeHwnd(), {Local(second)}, second, 10},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    const QString address = Address();
+    ASSERT_TRUE(Drop(c.pTarget, c.urls));
+    EXPECT_EQ(Label(IDC_PATH), c.opened);
+    EXPECT_EQ(Address(), address) << "not before the tick";
+    Tick();
+    EXPECT_EQ(m_state.m_listDump.GetCount(), c.nItems);
+    EXPECT_EQ(Address(), "0");
+  }
+}
+
+TEST_F(ViewerOutside, ADroppedFolderOrRemoteFileIsRefusedAndNothingIsCreated) {
+  std::filesystem::create_directory(m_dir / "folder");
+  StartWith(WriteFile(m_dir / "file", CountingBytes(100)));
+  Tick();
+  struct RefusedCase {
+    QUrl url;
+    std::string shown;
+    const char* pszReason;
+  };
+  const RefusedCase cases[] = {
+      {Local(m_dir / "folder"), m_dir / "folder", "Is a directory"},
+      {Local(m_dir / "missing"), m_dir / "missing", "No such file or directory"},
+      {QUrl("sftp://localhost/tmp/file"), "sftp://localhost/tmp/file", "No such file or directory"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(Drop(m_dlg.GetSafeHwnd(), {c.url}));
+    QString text;
+    ModalScript script(ReadMessageBox(&text));
+    Tick();
+    EXPECT_TRUE(script.Wait());
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.shown))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.pszReason))) << text.toStdString();
+    EXPECT_EQ(m_state.m_listDump.GetCount(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
+  EXPECT_FALSE(std::filesystem::exists("sftp:"));
+
+  // A drop of text alone is no file: the window does not take it.
+  QMimeData text;
+  text.setText("/etc/passwd");
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_dlg.GetSafeHwnd(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
 }
 
 }  // namespace
