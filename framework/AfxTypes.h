@@ -82,6 +82,8 @@ inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_DROPFILES = 0x0233;
+// The first of the messages a program defines for itself.
+inline constexpr UINT WM_APP = 0x8000;
 
 // A message as the window system delivers it, before the window it is for sees it.
 struct MSG {

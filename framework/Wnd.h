@@ -93,6 +93,14 @@ private:
 // local file is its path; anything else dropped (a link to another machine) is its address as text.
 UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch);
 
+// Queues the message for hWnd's window, which handles it in its own thread once control is back in
+// the event loop; callable from any thread. A message to a window destroyed meanwhile is dropped.
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// The UTF-8 text strText in code page nCodePage (CP_SJIS) in rOut; FALSE when one of its characters
+// has no bytes there.
+BOOL AfxTextToCodePage(const CString& strText, UINT nCodePage, CString& rOut);
+
 // Puts the UTF-8 text lpszText on the desktop's clipboard, the one its paste commands (Ctrl+V)
 // take from; the selection that a middle click pastes stays as it is.
 void AfxSetClipboardText(LPCTSTR lpszText);

@@ -8,6 +8,7 @@
 #include "framework/WinApp.h"
 
 #include <string>
+#include "viewer/FindDlg.h"
 #include "viewer/GoToDlg.h"
 
 namespace {
@@ -93,6 +94,14 @@ BOOL CDumpDlg::PreTranslateMessage(MSG* pMsg) {
     const bool bInList = pMsg->hwnd == m_listDump.GetSafeHwnd();
     if (bCtrl && bPlain && pMsg->wParam == 'G') {
       OnGoTo();
+      return TRUE;
+    }
+    if (bCtrl && bPlain && pMsg->wParam == 'F') {
+      OnFind(FALSE);
+      return TRUE;
+    }
+    if (!bCtrl && bPlain && pMsg->wParam == VK_F3) {
+      OnFind(TRUE);
       return TRUE;
     }
     if (bCtrl && GetKeyState(VK_MENU) >= 0 && bInList && pMsg->wParam == 'C') {
@@ -377,6 +386,25 @@ void CDumpDlg::OnGoTo() {
   CGoToDlg dlg(AddressText(m_nPageStart + (nSel < 0 ? -1 : nSel)), m_nFileLength, this);
   if (dlg.DoModal() == IDOK) {
     GoTo(dlg.m_nAddress);
+  }
+}
+
+// The find box, from the byte after the selection (from the page's start when nothing is selected);
+// bNext runs the last search again at once.
+void CDumpDlg::OnFind(BOOL bNext) {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  const int nSel = m_listDump.GetCurSel();
+  CFindDlg dlg(m_strPath, m_nPageStart + (nSel < 0 ? 0 : nSel + 1), m_nFileLength, m_progress, this);
+  dlg.m_strWhat = m_strFindWhat;
+  dlg.m_bAsText = m_bFindAsText;
+  dlg.m_bSearchAtOnce = bNext && !m_strFindWhat.IsEmpty();
+  const INT_PTR nResult = dlg.DoModal();
+  m_strFindWhat = dlg.m_strWhat;
+  m_bFindAsText = dlg.m_bAsText;
+  if (nResult == IDOK) {
+    GoTo(dlg.m_nFound);
   }
 }
 

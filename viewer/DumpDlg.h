@@ -42,6 +42,7 @@ protected:
   void OnNextPage();
   void OnSelectFile();
   void OnGoTo();
+  void OnFind(BOOL bNext);
   void OnCopyByte();
   void OnCopyPage();
   void OnDropFiles(HDROP hDropInfo);
@@ -70,6 +71,9 @@ private:
   LONGLONG m_nPageStart = 0;
   LONGLONG m_nFileLength = 0;
   BOOL m_bLoaded = 0;  // 1 once a tick has taken up a chosen file
+  // The last search, which F3 runs again from the byte after the selection.
+  CString m_strFindWhat;
+  BOOL m_bFindAsText = FALSE;
   CEdit m_editChars;
   CProgressCtrl m_progress;
   CListBox m_listDump;

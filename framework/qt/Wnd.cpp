@@ -314,6 +314,22 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch) {
   return static_cast<UINT>(file.size());
 }
 
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hWnd == nullptr) {
+    return FALSE;
+  }
+  // Queued on the widget, the call goes with it.
+  QMetaObject::invokeMethod(
+      hWnd,
+      [hWnd, message, wParam, lParam] {
+        if (CWnd* pWnd = CWnd::FromHandle(hWnd)) {
+          pWnd->SendMessage(message, wParam, lParam);
+        }
+      },
+      Qt::QueuedConnection);
+  return TRUE;
+}
+
 void AfxSetClipboardText(LPCTSTR lpszText) {
   QGuiApplication::clipboard()->setText(QString::fromUtf8(lpszText), QClipboard::Clipboard);
 }
