@@ -5,6 +5,8 @@
 #include "support/Widgets.h"
 #include "viewer/ViewerFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -51,6 +53,12 @@ ModalScript::Answer TypeInGoToBox(const QString& text, GoToBox* pSeen) {
     if (!pSeen->bClosedByOk) {
       pSeen->refusal =
           QString::fromStdString(pBox->GetDlgItem(IDC_GOTO_MESSAGE)->GetWindowText().GetString());
+      // A screen reader meets the field by its name and reads the line as it shows.
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(pEdit)->text(QAccessible::Name),
+                QStringLiteral("Address"));
+      QAccessibleInterface* pLine =
+          QAccessible::queryAccessibleInterface(pBox->GetDlgItem(IDC_GOTO_MESSAGE)->GetSafeHwnd());
+      EXPECT_EQ(pLine->text(QAccessible::Name), pSeen->refusal);
       QTest::keyClick(pEdit, Qt::Key_Escape);
       EXPECT_FALSE(pModal->isVisible()) << "Escape cancels";
     }
