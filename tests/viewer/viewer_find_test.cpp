@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -202,8 +203,12 @@ TEST_F(ViewerFind, ALongSearchShowsItsProgressAndEscapeStopsIt) {
     // The window goes on while the search runs: its bar moves.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_state.m_progress.GetPos() > 0; }, 10000));
     EXPECT_EQ(Line(pModal), QStringLiteral("検索中..."));
+    QElapsedTimer stopping;
+    stopping.start();
     QTest::keyClick(pEdit, Qt::Key_Escape);
     bStopped = !pModal->isVisible();
+    // The search stops at its next read rather than running on to the end (seconds for 64 GiB).
+    EXPECT_LT(stopping.elapsed(), 2000);
   });
   QTest::keyClick(m_state.m_listDump.GetSafeHwnd(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(script.Done());
