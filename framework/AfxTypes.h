@@ -34,12 +34,14 @@ using LPTSTR = char*;
 namespace qtport {
 struct IconData;
 struct PaintContext;
+struct DropData;
 }  // namespace qtport
 
 using HWND = QWidget*;
 using HICON = const qtport::IconData*;
 using HCURSOR = HICON;
 using HDC = qtport::PaintContext*;
+using HDROP = qtport::DropData*;
 
 struct RECT {
   LONG left;
@@ -78,6 +80,29 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_DROPFILES = 0x0233;
+// The first of the messages a program defines for itself.
+inline constexpr UINT WM_APP = 0x8000;
+
+// A message as the window system delivers it, before the window it is for sees it.
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;  // WM_KEYDOWN: the virtual key
+  LPARAM lParam;
+};
+
+// Virtual keys; letters and digits are their upper-case ASCII codes.
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+inline constexpr int VK_PRIOR = 0x21;
+inline constexpr int VK_NEXT = 0x22;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
+inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F3 = 0x72;
 
 inline constexpr WPARAM ICON_SMALL = 0;
 inline constexpr WPARAM ICON_BIG = 1;

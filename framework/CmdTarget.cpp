@@ -39,6 +39,11 @@ LRESULT CCmdTarget::CallMessageEntry(const AFX_MSGMAP_ENTRY& entry, WPARAM wPara
       (this->*entry.pfn.v_pnm_pl)(reinterpret_cast<NMHDR*>(lParam), &result);
       return result;
     }
+    case AfxSig::l_w_l:
+      return (this->*entry.pfn.l_w_l)(wParam, lParam);
+    case AfxSig::v_hdrop:
+      (this->*entry.pfn.v_hdrop)(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case AfxSig::end:
       break;
   }

@@ -12,7 +12,7 @@
 
 class CCmdTarget;
 
-enum class AfxSig : BYTE { end, v_v, v_u, v_u_l, h_v, v_pnm_pl };
+enum class AfxSig : BYTE { end, v_v, v_u, v_u_l, h_v, v_pnm_pl, v_hdrop, l_w_l };
 
 union AfxPmf {
   void (CCmdTarget::*v_v)();
@@ -20,6 +20,8 @@ union AfxPmf {
   void (CCmdTarget::*v_u_l)(UINT, LPARAM);
   HCURSOR (CCmdTarget::*h_v)();
   void (CCmdTarget::*v_pnm_pl)(NMHDR*, LRESULT*);
+  void (CCmdTarget::*v_hdrop)(HDROP);
+  LRESULT (CCmdTarget::*l_w_l)(WPARAM, LPARAM);
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -55,6 +57,10 @@ struct AfxMsgSig<WM_SYSCOMMAND> {
   using type = void(UINT nID, LPARAM lParam);
 };
 template <>
+struct AfxMsgSig<WM_DROPFILES> {
+  using type = void(HDROP hDropInfo);
+};
+template <>
 struct AfxMsgSig<WM_TIMER> {
   using type = void(UINT nIDEvent);
 };
@@ -80,6 +86,15 @@ constexpr AFX_MSGMAP_ENTRY MakeEntry(UINT nMessage, UINT nCode, UINT nID, Member
             nID,
             AfxSig::v_pnm_pl,
             {.v_pnm_pl = static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn)}};
+  } else if constexpr (std::is_same_v<F, LRESULT(WPARAM, LPARAM)>) {
+    return {nMessage,
+            nCode,
+            nID,
+            AfxSig::l_w_l,
+            {.l_w_l = static_cast<LRESULT (CCmdTarget::*)(WPARAM, LPARAM)>(pfn)}};
+  } else if constexpr (std::is_same_v<F, void(HDROP)>) {
+    return {
+        nMessage, nCode, nID, AfxSig::v_hdrop, {.v_hdrop = static_cast<void (CCmdTarget::*)(HDROP)>(pfn)}};
   } else {
     static_assert(std::is_same_v<F, HCURSOR()>, "no dispatch for this handler signature");
     return {nMessage, nCode, nID, AfxSig::h_v, {.h_v = static_cast<HCURSOR (CCmdTarget::*)()>(pfn)}};
@@ -92,6 +107,13 @@ template <UINT nMessage, class T, class F>
 constexpr AFX_MSGMAP_ENTRY OnMessage(afx_detail::Member<T, F> pfn) {
   static_assert(std::is_same_v<F, typename AfxMsgSig<nMessage>::type>,
                 "the handler's signature does not fit this message");
+  return afx_detail::MakeEntry(nMessage, 0, 0, pfn);
+}
+
+// A message of the program's own, from WM_APP on, with its parameters as sent:
+// OnAppMessage(WM_FIND_DONE, &CFindDlg::OnFindDone).
+template <class T>
+constexpr AFX_MSGMAP_ENTRY OnAppMessage(UINT nMessage, LRESULT (T::*pfn)(WPARAM, LPARAM)) {
   return afx_detail::MakeEntry(nMessage, 0, 0, pfn);
 }
 

@@ -5,6 +5,19 @@
 
 class CWnd;
 
+// What the command line asks for, filled in by CWinApp::ParseCommandLine.
+class CCommandLineInfo {
+public:
+  virtual ~CCommandLineInfo() = default;
+
+  // Called for each argument in turn. bFlag for one that starts with '-' (then pszParam comes
+  // without that first '-'); after an argument "--", which is not passed on, no argument is a flag.
+  // bLast for the last one. The default takes the first argument that is no flag as the file.
+  virtual void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast);
+
+  CString m_strFileName;
+};
+
 // The application. One exists, as a global object; the layer's main() calls its InitInstance and
 // ends the process when it returns (the program's runs its main window modally, then returns
 // FALSE). Its map is empty: the program's map binds the commands it offers (help among them) to the
@@ -14,7 +27,17 @@ public:
   explicit CWinApp(LPCTSTR lpszAppName = nullptr);
   ~CWinApp() override;
 
+  // Runs before the toolkit starts, so also where no window can be shown: it may read the command
+  // line and write to the terminal, and makes no window. FALSE ends the program there, with
+  // ExitInstance's status.
+  virtual BOOL InitApplication();
   virtual BOOL InitInstance();
+  // The program's exit status, asked as it ends.
+  virtual int ExitInstance();
+  // Passes the program's own arguments to rCmdInfo: before the toolkit starts (in InitApplication)
+  // every argument after the program's name; once it has started, those the toolkit left, without
+  // its own options (-platform, -display, -style and the like).
+  void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
   // Icon nIDResource of the resources; the handle lives as long as the process.
   [[nodiscard]] HICON LoadIcon(UINT nIDResource) const;

@@ -31,6 +31,10 @@ public:
   // does not show; nothing changes on the screen.
   void RaiseAccNotification(LPCTSTR lpszText);
 
+  // Whether files dropped on the window (or on any of its controls) come to it as WM_DROPFILES, whose
+  // files DragQueryFile reads.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+
   void SetFocus();
   [[nodiscard]] static CWnd* GetFocus();
   [[nodiscard]] BOOL IsIconic() const;
@@ -52,6 +56,10 @@ public:
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
   void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
   BOOL DestroyWindow();
+
+  // Asked first with each key pressed in the window or in one of its controls (pMsg->hwnd); TRUE
+  // when the window has handled the key, which then goes no further.
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
 
   // Every message to the window passes here: the message map first (WM_COMMAND through OnCmdMsg),
   // then DefWindowProc.
@@ -79,3 +87,24 @@ private:
   };
   Message m_current;
 };
+
+// The files of a drop: with iFile 0xFFFFFFFF, how many; else the length of file iFile's path, which
+// is copied to lpszFile when it is not nullptr, cut to cch - 1 bytes and ended with NUL. A dropped
+// local file is its path; anything else dropped (a link to another machine) is its address as text.
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch);
+
+// Queues the message for hWnd's window, which handles it in its own thread once control is back in
+// the event loop; callable from any thread. A message to a window destroyed meanwhile is dropped.
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// The UTF-8 text strText in code page nCodePage (CP_SJIS) in rOut; FALSE when one of its characters
+// has no bytes there.
+BOOL AfxTextToCodePage(const CString& strText, UINT nCodePage, CString& rOut);
+
+// Puts the UTF-8 text lpszText on the desktop's clipboard, the one its paste commands (Ctrl+V)
+// take from; the selection that a middle click pastes stays as it is.
+void AfxSetClipboardText(LPCTSTR lpszText);
+
+// While a key press is being translated: whether nVirtKey (VK_SHIFT, VK_CONTROL, VK_MENU) is held
+// with it, as a value below 0; 0 when it is not.
+[[nodiscard]] short GetKeyState(int nVirtKey);

@@ -7,6 +7,10 @@
 #include "framework/Runtime.h"
 #include "framework/WinApp.h"
 
+#include <string>
+#include "viewer/FindDlg.h"
+#include "viewer/GoToDlg.h"
+
 namespace {
 
 // Addresses past 4 GiB keep all their digits. The one negative address, -1 on the empty page at 0,
@@ -50,6 +54,7 @@ BEGIN_MESSAGE_MAP(CDumpDlg, CDialog)
   OnCommand(LBN_SELCHANGE, IDC_DUMP, &CDumpDlg::OnSelchangeDump),
   OnNotify(LBN_GETACCNAME, IDC_DUMP, &CDumpDlg::OnGetAccNameDump),
   OnMessage<WM_TIMER>(&CDumpDlg::OnTimer),
+  OnMessage<WM_DROPFILES>(&CDumpDlg::OnDropFiles),
   OnCommand(BN_CLICKED, IDC_PREV, &CDumpDlg::OnPrevPage),
   OnCommand(BN_CLICKED, IDC_NEXT, &CDumpDlg::OnNextPage),
   OnCommand(BN_CLICKED, IDC_SELECT_FILE, &CDumpDlg::OnSelectFile),
@@ -69,11 +74,64 @@ BOOL CDumpDlg::OnInitDialog() {
 
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
+  DragAcceptFiles(TRUE);
 
   m_bLoadDone = 1;
   m_bLoaded = 0;
+  if (!m_strOpenPath.IsEmpty()) {
+    ChooseFromOutside(m_strOpenPath);
+  }
   SetTimer(DUMP_TIMER_ID, DUMP_TIMER_MS, nullptr);
   return TRUE;
+}
+
+// The window's keys beyond its controls' own. The page keys act in the list only, where Home, End
+// and the arrows move within the page.
+BOOL CDumpDlg::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN) {
+    const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+    const bool bPlain = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+    const bool bInList = pMsg->hwnd == m_listDump.GetSafeHwnd();
+    if (bCtrl && bPlain && pMsg->wParam == 'G') {
+      OnGoTo();
+      return TRUE;
+    }
+    if (bCtrl && bPlain && pMsg->wParam == 'F') {
+      OnFind(FALSE);
+      return TRUE;
+    }
+    if (!bCtrl && bPlain && pMsg->wParam == VK_F3) {
+      OnFind(TRUE);
+      return TRUE;
+    }
+    if (bCtrl && GetKeyState(VK_MENU) >= 0 && bInList && pMsg->wParam == 'C') {
+      if (GetKeyState(VK_SHIFT) < 0) {
+        OnCopyPage();
+      } else {
+        OnCopyByte();
+      }
+      return TRUE;
+    }
+    if (bCtrl && bPlain && bInList) {
+      switch (pMsg->wParam) {
+        case VK_HOME:
+          GoTo(0);
+          return TRUE;
+        case VK_END:
+          GoTo(m_nFileLength - 1);
+          return TRUE;
+        case VK_NEXT:
+          OnNextPage();
+          return TRUE;
+        case VK_PRIOR:
+          OnPrevPage();
+          return TRUE;
+        default:
+          break;
+      }
+    }
+  }
+  return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CDumpDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -245,6 +303,18 @@ void CDumpDlg::OnSelectFile() {
   m_strPath = strPath;
   GetDlgItem(IDC_PATH)->SetWindowText(m_strPath);
   m_bLoadDone = 0;
+  m_bMayCreate = 1;
+}
+
+// As a choice in the file dialog, for a path that no one typed there.
+void CDumpDlg::ChooseFromOutside(const CString& strPath) {
+  if (m_bLoaded == 1) {
+    m_file.Close();
+  }
+  m_strPath = strPath;
+  GetDlgItem(IDC_PATH)->SetWindowText(m_strPath);
+  m_bLoadDone = 0;
+  m_bMayCreate = 0;
 }
 
 void CDumpDlg::OnTimer(UINT nIDEvent) {
@@ -255,10 +325,11 @@ void CDumpDlg::OnTimer(UINT nIDEvent) {
   m_bLoaded = 1;
 
   CFileException fileError;
-  if (!m_file.Open(m_strPath,
-                   CFile::modeRead | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate |
-                       CFile::typeBinary,
-                   &fileError)) {
+  UINT nOpenFlags = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
+  if (m_bMayCreate != 0) {
+    nOpenFlags |= CFile::modeCreate | CFile::modeNoTruncate;
+  }
+  if (!m_file.Open(m_strPath, nOpenFlags, &fileError)) {
     // Nothing is open any more: show the empty window of the start, not a page of the file that
     // was closed, and say why once. The open is not retried.
     ShowNoFile();
@@ -305,6 +376,100 @@ void CDumpDlg::OnNextPage() {
   } else {
     GetDlgItem(IDC_NEXT)->RaiseAccNotification("last page");
   }
+}
+
+void CDumpDlg::OnGoTo() {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  const int nSel = m_listDump.GetCurSel();
+  CGoToDlg dlg(AddressText(m_nPageStart + (nSel < 0 ? -1 : nSel)), m_nFileLength, this);
+  if (dlg.DoModal() == IDOK) {
+    GoTo(dlg.m_nAddress);
+  }
+}
+
+// The find box, from the byte after the selection (from the page's start when nothing is selected);
+// bNext runs the last search again at once.
+void CDumpDlg::OnFind(BOOL bNext) {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull) {
+    return;
+  }
+  const int nSel = m_listDump.GetCurSel();
+  CFindDlg dlg(m_strPath, m_nPageStart + (nSel < 0 ? 0 : nSel + 1), m_nFileLength, m_progress, this);
+  dlg.m_strWhat = m_strFindWhat;
+  dlg.m_bAsText = m_bFindAsText;
+  dlg.m_bSearchAtOnce = bNext && !m_strFindWhat.IsEmpty();
+  const INT_PTR nResult = dlg.DoModal();
+  m_strFindWhat = dlg.m_strWhat;
+  m_bFindAsText = dlg.m_bAsText;
+  if (nResult == IDOK) {
+    GoTo(dlg.m_nFound);
+  }
+}
+
+// Opens the page that holds the byte at nAddress, as paging does, and selects the byte. An address
+// outside the file (the last byte of an empty one) changes nothing.
+void CDumpDlg::GoTo(LONGLONG nAddress) {
+  if (m_bLoaded == 0 || m_file.m_hFile == CFile::hFileNull || nAddress < 0 || nAddress >= m_nFileLength) {
+    return;
+  }
+  m_nPageStart = nAddress - nAddress % DUMP_PAGE_SIZE;
+  LoadPage();
+  const int nItem = static_cast<int>(nAddress - m_nPageStart);
+  if (nItem != m_listDump.GetCurSel() && nItem < m_listDump.GetCount()) {
+    m_listDump.SetCurSel(nItem);
+    OnSelchangeDump();
+  }
+}
+
+void CDumpDlg::OnCopyByte() {
+  const int nSel = m_listDump.GetCurSel();
+  if (nSel >= 0) {
+    AfxSetClipboardText(m_listDump.GetText(nSel));
+  }
+}
+
+// The page as the list shows it, in the usual form of a hex dump: a line for every sixteen bytes
+// from the page's start, with its address (eight digits at least), the bytes in pairs, and the
+// bytes as ASCII text, '.' for any other.
+void CDumpDlg::OnCopyPage() {
+  const int nCount = m_listDump.GetCount();
+  if (nCount <= 0) {
+    return;
+  }
+  std::string text;
+  for (int nLine = 0; nLine < nCount; nLine += 16) {
+    char szAddress[65];
+    _i64toa(m_nPageStart + nLine, szAddress, 16);
+    const std::string address = szAddress;
+    std::string hex;
+    std::string chars;
+    for (int i = nLine; i < nLine + 16 && i < nCount; i++) {
+      const CString strItem = m_listDump.GetText(i);
+      hex += strItem.GetString();
+      if ((i - nLine) % 2 == 1 && i - nLine < 15) {
+        hex += ' ';
+      }
+      const auto by = static_cast<unsigned char>(std::stoi(strItem.GetString(), nullptr, 16));
+      chars += by >= 0x20 && by < 0x7F ? static_cast<char>(by) : '.';
+    }
+    hex.resize(39, ' ');
+    text += std::string(address.size() < 8 ? 8 - address.size() : 0, '0') + address + ": " + hex + "  " +
+            chars + "\n";
+  }
+  AfxSetClipboardText(text.c_str());
+}
+
+// A dropped file opens as one named on the command line; of several, the first. What is no file
+// here (a folder, a link to another machine) gets the refusal that its open gives.
+void CDumpDlg::OnDropFiles(HDROP hDropInfo) {
+  if (DragQueryFile(hDropInfo, 0xFFFFFFFFU, nullptr, 0) == 0) {
+    return;
+  }
+  std::string path(DragQueryFile(hDropInfo, 0, nullptr, 0), '\0');
+  DragQueryFile(hDropInfo, 0, path.data(), static_cast<UINT>(path.size() + 1));
+  ChooseFromOutside(CString(path));
 }
 
 void CDumpDlg::OnCancel() {

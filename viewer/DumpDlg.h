@@ -21,9 +21,14 @@ public:
 
   enum { IDD = IDD_DUMP_DIALOG };
 
+  // A file named from outside the window, on the command line: opened on the first tick as a
+  // chosen file is, except that a path where nothing is is refused, never created.
+  CString m_strOpenPath;
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnCancel() override;
 
   void OnSysCommand(UINT nID, LPARAM lParam);
@@ -36,12 +41,19 @@ protected:
   void OnPrevPage();
   void OnNextPage();
   void OnSelectFile();
+  void OnGoTo();
+  void OnFind(BOOL bNext);
+  void OnCopyByte();
+  void OnCopyPage();
+  void OnDropFiles(HDROP hDropInfo);
 
   DECLARE_MESSAGE_MAP()
 
 private:
   void LoadPage();
+  void GoTo(LONGLONG nAddress);
   void ShowNoFile();
+  void ChooseFromOutside(const CString& strPath);
   [[nodiscard]] int CharacterLength(int nItem) const;
 
   // Tests and benchmarks look at the state through it (tests/support/ViewerState.h).
@@ -49,6 +61,8 @@ private:
 
   CString m_strPath;
   BOOL m_bLoadDone = 1;  // 0 while a chosen file waits for the next tick to open it
+  // Whether that tick creates the file where there is none: only for a name typed in the dialog.
+  BOOL m_bMayCreate = 1;
   CFile m_file;
   CString m_strPageText;  // the page, one character per byte, NUL shown as a space
   BYTE m_byPage[DUMP_PAGE_SIZE] = {};
@@ -57,6 +71,9 @@ private:
   LONGLONG m_nPageStart = 0;
   LONGLONG m_nFileLength = 0;
   BOOL m_bLoaded = 0;  // 1 once a tick has taken up a chosen file
+  // The last search, which F3 runs again from the byte after the selection.
+  CString m_strFindWhat;
+  BOOL m_bFindAsText = FALSE;
   CEdit m_editChars;
   CProgressCtrl m_progress;
   CListBox m_listDump;

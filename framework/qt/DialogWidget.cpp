@@ -9,12 +9,16 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 
 namespace qtport {
 
@@ -36,6 +40,32 @@ bool IsContextMenuKey(const QKeyEvent* pEvent) {
 bool IsCloseKey(const QKeyEvent* pEvent) {
   return pEvent->key() == Qt::Key_F4 && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
+
+// The virtual key of a Qt key, 0 for one that has none here.
+WPARAM VirtualKey(int nKey) {
+  if ((nKey >= Qt::Key_0 && nKey <= Qt::Key_9) || (nKey >= Qt::Key_A && nKey <= Qt::Key_Z)) {
+    return static_cast<WPARAM>(nKey);  // the same ASCII codes
+  }
+  if (nKey >= Qt::Key_F1 && nKey <= Qt::Key_F24) {
+    return static_cast<WPARAM>(VK_F1 + (nKey - Qt::Key_F1));
+  }
+  switch (nKey) {
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    default:
+      return 0;
+  }
+}
+
+// The modifiers of the key press being translated, which GetKeyState answers from: the event's own,
+// so that they are those of this key whatever the window system reports of the keyboard now.
+Qt::KeyboardModifiers g_translatingModifiers;
 
 }  // namespace
 
@@ -80,7 +110,24 @@ void DialogWidget::SendCommand(int nID) {
   BoundWindow(this)->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(nID), BN_CLICKED));
 }
 
+bool DialogWidget::TranslateKey(QWidget* pTarget, const QKeyEvent* pEvent) {
+  const WPARAM vk = VirtualKey(pEvent->key());
+  if (vk == 0) {
+    return false;
+  }
+  MSG msg{pTarget, WM_KEYDOWN, vk, 0};
+  const Qt::KeyboardModifiers previous = g_translatingModifiers;
+  g_translatingModifiers = pEvent->modifiers();
+  const LRESULT handled =
+      CallGuarded(this, [this, &msg] { return LRESULT{BoundWindow(this)->PreTranslateMessage(&msg)}; });
+  g_translatingModifiers = previous;
+  return handled != FALSE;
+}
+
 void DialogWidget::keyPressEvent(QKeyEvent* pEvent) {
+  if (TranslateKey(this, pEvent)) {
+    return;
+  }
   if (IsContextMenuKey(pEvent)) {
     TrackSystemMenuFromKeyboard();
     return;
@@ -158,7 +205,7 @@ void DialogWidget::childEvent(QChildEvent* pEvent) {
 // request after the Menu key; the key press has answered it already. Windows of their own that are
 // children (a popup menu, a message box) keep their keys.
 bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
-  const auto* pWidget = static_cast<QWidget*>(pWatched);
+  auto* pWidget = static_cast<QWidget*>(pWatched);
   if (pWidget->isWindow() || pWidget->parentWidget() != this) {
     return false;
   }
@@ -170,6 +217,23 @@ bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
     BoundWindow(this)->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
   }
+  // The window's own keys come before the control's: Ctrl+Home in the list is the window's.
+  if (pEvent->type() == QEvent::KeyPress && TranslateKey(pWidget, static_cast<QKeyEvent*>(pEvent))) {
+    return true;
+  }
+  // A window that takes dropped files takes them over any control, an edit box's own text drop too.
+  if (acceptDrops() && (pEvent->type() == QEvent::DragEnter || pEvent->type() == QEvent::DragMove ||
+                        pEvent->type() == QEvent::Drop)) {
+    auto* pDrop = static_cast<QDropEvent*>(pEvent);
+    if (pDrop->mimeData()->hasUrls()) {
+      if (pEvent->type() == QEvent::Drop) {
+        dropEvent(pDrop);
+      } else {
+        pDrop->acceptProposedAction();
+      }
+      return true;
+    }
+  }
   if (pEvent->type() == QEvent::ContextMenu &&
       static_cast<QContextMenuEvent*>(pEvent)->reason() == QContextMenuEvent::Keyboard) {
     pEvent->accept();
@@ -178,4 +242,47 @@ bool DialogWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
   return false;
 }
 
+void DialogWidget::dragEnterEvent(QDragEnterEvent* pEvent) {
+  if (pEvent->mimeData()->hasUrls()) {
+    pEvent->acceptProposedAction();
+  }
+}
+
+void DialogWidget::dragMoveEvent(QDragMoveEvent* pEvent) {
+  if (pEvent->mimeData()->hasUrls()) {
+    pEvent->acceptProposedAction();
+  }
+}
+
+void DialogWidget::dropEvent(QDropEvent* pEvent) {
+  DropData drop;
+  for (const QUrl& url : pEvent->mimeData()->urls()) {
+    // A local file as the bytes of its path, whatever their encoding.
+    drop.files.push_back(url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString()
+                                           : url.toString().toStdString());
+  }
+  pEvent->acceptProposedAction();
+  if (!drop.files.empty()) {
+    BoundWindow(this)->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop));
+  }
+}
+
 }  // namespace qtport
+
+short GetKeyState(int nVirtKey) {
+  Qt::KeyboardModifier modifier = Qt::NoModifier;
+  switch (nVirtKey) {
+    case VK_SHIFT:
+      modifier = Qt::ShiftModifier;
+      break;
+    case VK_CONTROL:
+      modifier = Qt::ControlModifier;
+      break;
+    case VK_MENU:
+      modifier = Qt::AltModifier;
+      break;
+    default:
+      return 0;
+  }
+  return qtport::g_translatingModifiers.testFlag(modifier) ? static_cast<short>(-128) : static_cast<short>(0);
+}

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class CWnd;
+class QKeyEvent;
 
 namespace qtport {
 
@@ -33,9 +34,15 @@ protected:
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
   void childEvent(QChildEvent* pEvent) override;
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+  void dragEnterEvent(QDragEnterEvent* pEvent) override;
+  void dragMoveEvent(QDragMoveEvent* pEvent) override;
+  void dropEvent(QDropEvent* pEvent) override;
 
 private:
   void SendCommand(int nID);
+  // Offers a key pressed in pTarget (the dialog or one of its controls) to the dialog's object
+  // first; true when it took the key.
+  bool TranslateKey(QWidget* pTarget, const QKeyEvent* pEvent);
   // Opens the system menu where Alt+Space opens it: at the top left of the client area.
   void TrackSystemMenuFromKeyboard();
   void TrackSystemMenuAt(const QPoint& globalPos);

@@ -1,11 +1,15 @@
 #include "framework/qt/Text.h"
 
+#include "framework/Wnd.h"
+
 #include <QSysInfo>
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace qtport {
 
@@ -84,3 +88,29 @@ CString FromQString(const QString& str) {
 }
 
 }  // namespace qtport
+
+BOOL AfxTextToCodePage(const CString& strText, UINT nCodePage, CString& rOut) {
+  if (nCodePage != CP_SJIS) {
+    rOut = strText;
+    return TRUE;
+  }
+  iconv_t cd = ::iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    return FALSE;
+  }
+  const std::string& in = strText.GetString();
+  // A character takes at most two bytes in CP932 and at least one in UTF-8.
+  std::string out(in.size() * 2, '\0');
+  char* pIn = const_cast<char*>(in.data());  // iconv's signature; the input is not written
+  std::size_t nInLeft = in.size();
+  char* pOut = out.data();
+  std::size_t nOutLeft = out.size();
+  const std::size_t nResult = ::iconv(cd, &pIn, &nInLeft, &pOut, &nOutLeft);
+  ::iconv_close(cd);
+  if (nResult == static_cast<std::size_t>(-1) || nInLeft != 0) {
+    return FALSE;
+  }
+  out.resize(out.size() - nOutLeft);
+  rOut = CString(std::string_view(out));
+  return TRUE;
+}

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +36,12 @@ namespace {
 constinit CWinApp* g_pApp = nullptr;
 
 QApplication* g_pQApp = nullptr;
+
+// The command line as the program was started with it, and what the toolkit left of it.
+int g_nArgs = 0;
+char** g_ppArgs = nullptr;
+int g_nToolkitArgs = 0;
+char** g_ppToolkitArgs = nullptr;
 
 // The program's own path, or nothing when the system does not say.
 std::filesystem::path ProgramPath() {
@@ -81,18 +88,24 @@ void PreferX11() {
 
 // The arguments the toolkit is started with: the program's own, and the instance name of its
 // windows' WM_CLASS, which X11 desktops match with the desktop entry. The toolkit keeps them.
+char g_szNameOption[] = "-name";
 std::vector<char*>& ToolkitArguments(int argc, char** argv) {
   static std::vector<char*> args;
-  static char szName[] = "-name";
   static std::string strAppID;
   args.assign(argv, argv + argc);
   if (LPCTSTR lpszAppID = AfxGetAppID(); lpszAppID != nullptr) {
     strAppID = lpszAppID;
-    args.push_back(szName);
+    args.push_back(g_szNameOption);
     args.push_back(strAppID.data());
   }
   args.push_back(nullptr);
   return args;
+}
+
+// How many of the nArgs arguments the toolkit left are the program's: a platform that does not
+// take the instance name leaves the one added above, at the end.
+int ProgramArgumentCount(char** ppArgs, int nArgs) {
+  return nArgs >= 2 && ppArgs[nArgs - 2] == g_szNameOption ? nArgs - 2 : nArgs;
 }
 
 void LoadToolkitTranslations(QApplication* pApp) {
@@ -219,6 +232,9 @@ BOOL AfxWinInit(int& argc, char** argv) {
     const qtport::PlatformStartGuard guard(argc > 0 ? argv[0] : nullptr);
     g_pQApp = new QApplication(nToolkitArgs, toolkitArgs.data());
   }
+  // The toolkit has taken its own options out of the array.
+  g_nToolkitArgs = ProgramArgumentCount(toolkitArgs.data(), nToolkitArgs);
+  g_ppToolkitArgs = toolkitArgs.data();
   // Programs this one starts (the help page's browser) choose their platform for themselves.
   if (!bChosePlatform) {
     qunsetenv("QT_QPA_PLATFORM");
@@ -253,14 +269,51 @@ void AfxWinTerm() {
 }
 
 int AfxWinMain(int argc, char** argv) {
+  g_nArgs = argc;
+  g_ppArgs = argv;
+  CWinApp* pApp = AfxGetApp();
+  if (pApp != nullptr && !pApp->InitApplication()) {
+    return pApp->ExitInstance();
+  }
   if (!AfxWinInit(argc, argv)) {
     return 1;
   }
   // InitInstance runs the main window modally and returns once it has closed; the application has
   // no message loop of its own.
-  if (CWinApp* pApp = AfxGetApp()) {
+  if (pApp != nullptr) {
     qtport::CallGuarded(nullptr, [pApp] { return static_cast<LRESULT>(pApp->InitInstance()); });
   }
   AfxWinTerm();
+  return pApp != nullptr ? pApp->ExitInstance() : 0;
+}
+
+void CCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL /*bLast*/) {
+  if (!bFlag && m_strFileName.IsEmpty()) {
+    m_strFileName = pszParam;
+  }
+}
+
+BOOL CWinApp::InitApplication() {
+  return TRUE;
+}
+
+int CWinApp::ExitInstance() {
   return 0;
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  const int nArgs = g_pQApp != nullptr ? g_nToolkitArgs : g_nArgs;
+  char** ppArgs = g_pQApp != nullptr ? g_ppToolkitArgs : g_ppArgs;
+  bool bOptions = true;
+  for (int i = 1; i < nArgs; ++i) {
+    const std::string_view arg = ppArgs[i];
+    const BOOL bLast = i + 1 == nArgs ? TRUE : FALSE;
+    if (bOptions && arg == "--") {
+      bOptions = false;
+    } else if (bOptions && arg.size() > 1 && arg.front() == '-') {
+      rCmdInfo.ParseParam(ppArgs[i] + 1, TRUE, bLast);
+    } else {
+      rCmdInfo.ParseParam(ppArgs[i], FALSE, bLast);
+    }
+  }
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CMenu;
 class CWnd;
@@ -112,6 +114,11 @@ template <class TWidget>
   ASSERT(pRecord != nullptr && pRecord->kind == kKindOf<TWidget>);
   return static_cast<TWidget*>(hWnd);
 }
+
+// What an HDROP points to while WM_DROPFILES is handled: each dropped item as DragQueryFile gives it.
+struct DropData {
+  std::vector<std::string> files;
+};
 
 // Sends WM_COMMAND with the control's id and nCode to the window object of its parent.
 void NotifyParent(QWidget* pControl, UINT nCode);

@@ -13,11 +13,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -292,6 +294,50 @@ BOOL CWnd::DestroyWindow() {
     delete pWidget;
   }
   return TRUE;
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+  m_hWnd->setAcceptDrops(bAccept != FALSE);
+}
+
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch) {
+  if (iFile == 0xFFFFFFFFU) {
+    return static_cast<UINT>(hDrop->files.size());
+  }
+  if (iFile >= hDrop->files.size()) {
+    return 0;
+  }
+  const std::string& file = hDrop->files[iFile];
+  if (lpszFile != nullptr && cch > 0) {
+    const std::size_t n = std::min<std::size_t>(file.size(), cch - 1);
+    file.copy(lpszFile, n);
+    lpszFile[n] = '\0';
+  }
+  return static_cast<UINT>(file.size());
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hWnd == nullptr) {
+    return FALSE;
+  }
+  // Queued on the widget, the call goes with it.
+  QMetaObject::invokeMethod(
+      hWnd,
+      [hWnd, message, wParam, lParam] {
+        if (CWnd* pWnd = CWnd::FromHandle(hWnd)) {
+          pWnd->SendMessage(message, wParam, lParam);
+        }
+      },
+      Qt::QueuedConnection);
+  return TRUE;
+}
+
+void AfxSetClipboardText(LPCTSTR lpszText) {
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(lpszText), QClipboard::Clipboard);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/) {
+  return FALSE;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -189,7 +189,8 @@ def check_contents(deb, version, changelog):
         icon = run("file", "-b", os.path.join(unpacked, "usr/share/icons/hicolor/128x128/apps/vemo.png"))
         check_desktop_files(unpacked)
     h.check("PNG image data, 128 x 128" in icon, f"the 128 icon is a 128 x 128 PNG: {icon}")
-    h.check(re.search(r"^Exec=vemo$", entry, re.M), "the desktop entry starts vemo with no file")
+    h.check(re.search(r"^Exec=vemo %f$", entry, re.M), "the desktop entry starts vemo with one file or none")
+    h.check(re.search(r"^MimeType=application/octet-stream;", entry, re.M), "the desktop entry takes any file")
     h.check(f"X-Vemo-Version={version}\n" in entry, "the desktop entry carries the version")
     h.check(f'<release version="{version}" date="{release}"/>' in metainfo,
             f"the metainfo names release {version} of {release}, as the changelog does")
