@@ -71,9 +71,9 @@ TEST_F(ViewerOutside, APathOnTheCommandLineWhereNothingIsIsRefusedAndNotCreated)
   std::filesystem::create_symlink(m_dir / "nowhere", m_dir / "dangling");
   std::filesystem::create_directory(m_dir / "folder");
   const RefusedCase cases[] = {
-      {"missing", m_dir / "missing", "No such file or directory"},
-      {"dangling link", m_dir / "dangling", "No such file or directory"},
-      {"folder", m_dir / "folder", "Is a directory"},
+      {"missing", m_dir / "missing", "そのようなファイルやディレクトリはありません"},
+      {"dangling link", m_dir / "dangling", "そのようなファイルやディレクトリはありません"},
+      {"folder", m_dir / "folder", "ディレクトリです"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.pszName);
@@ -159,9 +159,10 @@ TEST_F(ViewerOutside, ADroppedFolderOrRemoteFileIsRefusedAndNothingIsCreated) {
     const char* pszReason;
   };
   const RefusedCase cases[] = {
-      {Local(m_dir / "folder"), m_dir / "folder", "Is a directory"},
-      {Local(m_dir / "missing"), m_dir / "missing", "No such file or directory"},
-      {QUrl("sftp://localhost/tmp/file"), "sftp://localhost/tmp/file", "No such file or directory"},
+      {Local(m_dir / "folder"), m_dir / "folder", "ディレクトリです"},
+      {Local(m_dir / "missing"), m_dir / "missing", "そのようなファイルやディレクトリはありません"},
+      {QUrl("sftp://localhost/tmp/file"), "sftp://localhost/tmp/file",
+       "そのようなファイルやディレクトリはありません"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.shown);
