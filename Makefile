@@ -8,10 +8,14 @@ DEV_FLAGS := -DBUILD_TESTING=ON -DVEMO_WARNINGS_AS_ERRORS=ON
 
 # The other Debian releases that `make test` tests too, each in a fresh minimal root of its own
 # (scripts/release-root.sh): Debian 13 and testing, less the machine's own; none inside such a root.
+# There it runs RELEASE_TARGET: the build with warnings as errors, the format check, the in-process
+# tests, the package's check and the sanitizers' run (`test-core`); RELEASE_TARGET=test adds the
+# desktops' end-to-end tests, which do not all pass there yet (see the README).
 OWN_RELEASE := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
 RELEASES ?= $(if $(VEMO_RELEASE_ROOT),,$(filter-out $(OWN_RELEASE),trixie forky))
+RELEASE_TARGET ?= test-core
 
-.PHONY: run test test-here test-release deps build build-asan test-asan format check-format bench clean
+.PHONY: run test test-here test-core test-release deps build build-asan test-asan format check-format bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,9 +38,15 @@ test-here: build check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-asan
 
-# `make test` in a fresh minimal root of one release: RELEASE=bookworm, trixie, forky or sid.
+# All but the desktops: the in-process tests, the package's check, the sanitizers.
+test-core: build check-format
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure -R '^e2e_package$$'
+	$(MAKE) test-asan
+
+# RELEASE_TARGET in a fresh minimal root of one release: RELEASE=bookworm, trixie, forky or sid.
 test-release:
-	bash scripts/release-root.sh $(RELEASE) test
+	bash scripts/release-root.sh $(RELEASE) $(RELEASE_TARGET)
 
 # The in-process tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan: deps

@@ -813,7 +813,10 @@ class MutterWayland(WaylandDesktop):
         env["GSETTINGS_BACKEND"] = "memory"
         self.socket_name = f"vemo-e2e-{os.getpid()}-mutter"
         report, path = self.report_env()
-        self.spawn(self.name, ["mutter", "--headless", "--wayland", "--sm-disable",
+        # mutter 50 has no session management left to disable, nor the option.
+        sm = ["--sm-disable"] if "--sm-disable" in subprocess.run(
+            ["mutter", "--help"], capture_output=True, text=True, timeout=h.DEFAULT_TIMEOUT).stdout else []
+        self.spawn(self.name, ["mutter", "--headless", "--wayland", *sm,
                                "--virtual-monitor", f"{SCREEN[0]}x{SCREEN[1]}",
                                f"--wayland-display={self.socket_name}", "--", *report], env)
         reach = self.read_env(path)
