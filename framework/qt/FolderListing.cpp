@@ -312,7 +312,7 @@ ResolvedPath ResolveAsTyped(const std::string& strBase, const std::string& strTy
 }
 
 bool Names(const ResolvedPath& resolved) {
-  struct stat st {};
+  struct stat st = {};
   return resolved.kind == ResolvedPath::Folder ||
          (resolved.kind == ResolvedPath::File && ::lstat(resolved.path.c_str(), &st) == 0);
 }

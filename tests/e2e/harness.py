@@ -778,14 +778,16 @@ class App:
         passes the pointer to a window only once it has shown the window's first frame, which under
         load comes well after the window is mapped, active and where it belongs, and a click before
         that reaches no window at all. XWayland hears of the pointer only over one of its windows;
-        one pixel aside first, so that a pointer left at the point from before proves nothing."""
+        a few pixels aside first, so that a pointer left at the point from before proves nothing.
+        sway's virtual pointer lands within a pixel of where it is sent."""
         desktop = self.display.desktop
         if desktop.native or not hasattr(desktop, "point"):
             return
         x, y = point
-        for at in ((x + 1, y), (x, y)):
+        for at in ((x + 3, y), (x, y)):
             def arrived():
-                if self.display.x_pointer() == at:
+                now = self.display.x_pointer()
+                if now is not None and abs(now[0] - at[0]) <= 1 and abs(now[1] - at[1]) <= 1:
                     return True
                 desktop.point(*at)
                 return False
