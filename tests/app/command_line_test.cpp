@@ -89,7 +89,9 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
 
 TEST(CommandLine, AnyOtherOptionOrASecondFileIsRefusedWithOneLine) {
   ScratchDir dir;
-  const std::vector<std::string> offscreen = {"PATH=/usr/bin:/bin", "LANG=C", "QT_QPA_PLATFORM=offscreen",
+  // A UTF-8 locale: Qt 6.8 and later warn of any other once they start, as these refusals do.
+  const std::vector<std::string> offscreen = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8",
+                                              "QT_QPA_PLATFORM=offscreen",
                                               "XDG_RUNTIME_DIR=" + dir.Path().string()};
   struct RefusedCase {
     std::vector<std::string> args;
