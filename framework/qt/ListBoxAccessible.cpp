@@ -19,6 +19,8 @@ public:
   ItemAccessible(QAbstractItemView* pView, int nRow) : m_pView(pView), m_nRow(nRow) {}
 
   void SetRow(int nRow) { m_nRow = nRow; }
+  // The list is going: the item reaches it no more, whoever asks the item meanwhile.
+  void Detach() { m_pView = nullptr; }
 
   [[nodiscard]] bool isValid() const override {
     return m_pView != nullptr && m_nRow >= 0 && m_nRow < m_pView->model()->rowCount();
@@ -123,6 +125,11 @@ QAbstractItemView* ListBoxAccessible::View() const {
 
 void ListBoxAccessible::Forget() {
   for (const auto& [nRow, id] : m_items) {
+    // Qt 6.11 asks an interface whether it is valid as it deletes it, and the list may be half
+    // destroyed by then (its accessible interface goes when the widget reports it is destroyed).
+    if (auto* pItem = static_cast<ItemAccessible*>(QAccessible::accessibleInterface(id))) {
+      pItem->Detach();
+    }
     QAccessible::deleteAccessibleInterface(id);
   }
   m_items.clear();

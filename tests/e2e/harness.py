@@ -198,7 +198,7 @@ class Display:
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_fd}",
              f"--address=unix:dir={self.runtime}"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env=self.base_env(), preexec_fn=_die_with_parent)
+            env=self.services_env(), preexec_fn=_die_with_parent)
         os.close(write_fd)
         self.bus_address = self.read_line(read_fd, "the session bus address")
 
@@ -248,6 +248,18 @@ class Display:
                     raise
             finally:
                 _stop(probe, "xmessage")
+
+    def services_env(self):
+        """The session bus's, and so the services it starts for the session's own: a HOME of their
+        own, so that what they keep there (the settings portal's dconf database, under Debian
+        testing) is not taken for the program's."""
+        home = os.path.join(self.scratch, "services-home")
+        os.makedirs(home, 0o700, exist_ok=True)
+        env = self.base_env()
+        env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                    "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                    "XDG_DATA_HOME": os.path.join(home, ".local", "share")})
+        return env
 
     def base_env(self):
         env = {key: value for key, value in os.environ.items()
