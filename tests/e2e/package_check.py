@@ -133,7 +133,8 @@ def check_hardening(exe):
     # for a frame of more than four pages; the program's largest frames are smaller, for which the
     # compiler probes each page in turn.
     if not re.search(r"^ Stack clash protection: yes", report, re.M):
-        h.check(re.search(r"sub\s+rsp,0x1000\n.*or\s+QWORD PTR \[rsp\],0x0", code),
+        # (GCC 12 and 14 probe with a quadword, GCC 16 with a byte.)
+        h.check(re.search(r"sub\s+rsp,0x1000\n.*or\s+(?:BYTE|WORD|DWORD|QWORD) PTR \[rsp\],0x0", code),
                 "the program probes each page of a large stack frame (-fstack-clash-protection)")
     if cf_checked:
         h.check(re.search(r"^ Control flow integrity: yes", report, re.M), "hardening-check: control flow")
