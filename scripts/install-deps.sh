@@ -22,6 +22,8 @@ packages=(
   # mutter, the tiling i3 and sway, Xfce's xfwm4; XWayland for X11 programs on the Wayland ones,
   # and xhost to let the tests reach the XWayland of a sway that runs as another user
   kwin-x11 kwin-wayland mutter i3-wm sway xfwm4 xwayland x11-xserver-utils
+  # tests: Plasma's window frames, without which KWin 6 frames no Wayland client's window
+  kwin-style-breeze
   # tests: Qt's Wayland platform plugin (the program runs natively there too), and screenshots on
   # sway
   qt6-wayland grim

@@ -313,12 +313,18 @@ class WaylandDesktop(Desktop):
         # need not follow.
         tops = self.session.x_toplevels(pid)
         try:
-            shown = {top.x_id: (index, top.focused) for index, top in enumerate(self.native_toplevels(pid))}
+            natives = self.native_toplevels(pid)
         except NotImplementedError:
             return tops
+        shown = {top.x_id: (index, top.focused) for index, top in enumerate(natives) if top.x_id}
+        placed = {getattr(top, "x_place", None): (index, top.focused) for index, top in enumerate(natives)
+                  if not top.x_id}
+
+        def seen(top):
+            return shown.get(top.x_id) or placed.get((top.title, tuple(top.client)), (-1, False))
         for top in tops:
-            top.focused = shown.get(top.x_id, (0, False))[1]
-        return sorted(tops, key=lambda top: shown.get(top.x_id, (-1, False))[0])
+            top.focused = seen(top)[1]
+        return sorted(tops, key=lambda top: seen(top)[0])
 
     def native_toplevels(self, pid):
         """The program's windows as the compositor has them, X11 ones with their X id."""
@@ -564,17 +570,19 @@ class KWinWayland(WaylandDesktop):
             for (var i = 0; i < list.length; ++i) {{
                 var c = list[i];
                 if (c.pid != {pid} || !c.normalWindow && !c.dialog) continue;
-                var f = c.frameGeometry, g = c.bufferGeometry;
+                var f = c.frameGeometry, g = c.bufferGeometry, k = c.clientGeometry || g;
                 out.push([c.caption, [g.x, g.y, g.width, g.height], [f.x, f.y, f.width, f.height],
                           c.active, c.desktopFileName, c.minimizable, c.maximizable,
-                          c.internalId.toString(), c.windowId]);
+                          c.internalId.toString(), c.windowId, [k.x, k.y, k.width, k.height]]);
             }}
             return out;""")
         result = []
-        for title, client, frame, active, app_id, minimizable, maximizable, ident, x_id in windows:
+        for title, client, frame, active, app_id, minimizable, maximizable, ident, x_id, inner in windows:
             top = Toplevel(title, [round(v) for v in client], [round(v) for v in frame], active,
                            x_id=x_id or None, app_id=app_id, ident=ident)
             top.minimizable, top.maximizable = minimizable, maximizable
+            # KWin 6 names no X11 window's id: its title and client area tell it.
+            top.x_place = (title, tuple(round(v) for v in inner))
             result.append(top)
         return result
 

@@ -375,7 +375,22 @@ def check_minimize(display, exe, path):
         # which under load is long enough for a picture of the window as it was still inactive.
         h.wait_for("the window active, with the focus on its button", lambda: app.x_focus() == main and
                    h.focused(app.select_button) and active(app.window))
-        before = display.pixels(main)
+        # The pointer on the window's background, beside every control: left over a button by a
+        # check before, it has the button drawn hovered once the restored window hears of it, and
+        # not before (where the desktop's frame puts the window under it: KWin with Breeze). Then
+        # the look once it stands still.
+        left, top = app.main_toplevel().client[:2]
+        if hasattr(display.desktop, "point"):
+            app.point_at((left + 2, top + 2))
+        else:
+            app.xdotool("mousemove", str(left + 2), str(top + 2))
+        shown = [display.pixels(main)]
+
+        def still():
+            shown.append(display.pixels(main))
+            return shown[-1] == shown[-2]
+        h.wait_for("the window to stand still", still, 5.0)
+        before = shown[-1]
         app.xdotool("windowminimize", str(main))
         h.wait_for("the window minimized", lambda: "_NET_WM_STATE_HIDDEN" in
                    display.atoms(main, "_NET_WM_STATE"))
