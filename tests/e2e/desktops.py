@@ -178,7 +178,11 @@ class XDesktop(Desktop):
         """What the window manager needs before it starts."""
 
     def key(self, *keys):
-        self.session.xdotool("key", "--delay", "30", *keys)
+        if self.session.keyboard is None:
+            self.session.keyboard = XTestKeyboard(self.session.env["DISPLAY"])
+        for chord in keys:
+            self.session.keyboard.press(chord)
+            time.sleep(0.03)
 
     def type(self, text):
         self.session.xdotool("type", "--delay", "10", "--", text)
@@ -186,6 +190,53 @@ class XDesktop(Desktop):
     def click(self, x, y):
         # No --sync: it waits for the pointer to move, forever when it is already there.
         self.session.xdotool("mousemove", str(x), str(y), "click", "1")
+
+
+class XTestKeyboard:
+    """Key chords ("shift+F10") through the X server's test extension, each key by its first key
+    code: the xdotool of Debian testing, given Shift+F10, holds Alt down too, since it finds F10 at a
+    level of the key that asks for Alt."""
+
+    MODIFIERS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L", "super": "Super_L"}
+
+    def __init__(self, display):
+        import ctypes
+        import ctypes.util
+        self.c = ctypes
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise h.E2EFailure(f"cannot open the X display {display} to press keys")
+
+    def code(self, name):
+        keysym = self.x11.XStringToKeysym(self.MODIFIERS.get(name.lower(), name).encode())
+        code = self.x11.XKeysymToKeycode(self.display, keysym) if keysym else 0
+        if not code:
+            raise h.E2EFailure(f"no key on the keyboard for {name!r}")
+        return code
+
+    def press(self, chord):
+        codes = [self.code(name) for name in chord.split("+")]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
 
 
 class Bare(XDesktop):

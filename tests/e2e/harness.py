@@ -172,6 +172,7 @@ class Display:
         self.bus = None
         self.scratch = None
         self.env = None
+        self.keyboard = None  # an X desktop's keys (desktops.XTestKeyboard), once pressed
 
     def __enter__(self):
         try:
@@ -476,6 +477,9 @@ class Display:
                               timeout=DEFAULT_TIMEOUT).stdout
 
     def close(self):
+        if self.keyboard is not None:
+            self.keyboard.close()
+            self.keyboard = None
         self.desktop.stop()
         _stop(self.bus, "dbus-daemon")
         self.bus = None
