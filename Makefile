@@ -8,12 +8,11 @@ DEV_FLAGS := -DBUILD_TESTING=ON -DVEMO_WARNINGS_AS_ERRORS=ON
 
 # The other Debian releases that `make test` tests too, each in a fresh minimal root of its own
 # (scripts/release-root.sh): Debian 13 and testing, less the machine's own; none inside such a root.
-# There it runs RELEASE_TARGET: the build with warnings as errors, the format check, the in-process
-# tests, the package's check and the sanitizers' run (`test-core`); RELEASE_TARGET=test adds the
-# desktops' end-to-end tests, which do not all pass there yet (see the README).
+# There it runs RELEASE_TARGET, `make test` itself unless told otherwise (test-core leaves out the
+# desktops' end-to-end tests).
 OWN_RELEASE := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
 RELEASES ?= $(if $(VEMO_RELEASE_ROOT),,$(filter-out $(OWN_RELEASE),trixie forky))
-RELEASE_TARGET ?= test-core
+RELEASE_TARGET ?= test
 
 .PHONY: run test test-here test-core test-release deps build build-asan test-asan format check-format bench clean
 
