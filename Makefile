@@ -26,12 +26,12 @@ build: deps
 run: build
 	bash scripts/run.sh $(BUILD)/app/vemo
 
-# The end-to-end tests drive real desktops through injected input, which a heavily loaded machine
-# can drop; one that fails is run once more, and its first failure stays in the log.
 test: test-here
 	@for release in $(RELEASES); do $(MAKE) --no-print-directory test-release RELEASE=$$release || exit 1; done
 
-# Everything on the machine's own release.
+# Everything on the machine's own release. The end-to-end tests drive real desktops through injected
+# input, which a heavily loaded machine can drop; one that fails is run once more, and its first
+# failure stays in the log.
 test-here: build check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e --repeat until-pass:2
